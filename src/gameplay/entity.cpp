@@ -1,0 +1,105 @@
+// entity.cpp — type lists and the spatial grid.
+#include "gameplay/entity.h"
+
+#include <cstring>
+
+// Level state.
+Entity *entityArray = nullptr;
+int32_t entityCount = 0;
+Entity *entityLists[OBJ_TYPE_COUNT];
+Entity *entityGrid[GRID_CELLS * GRID_CELLS];
+Entity *girl = nullptr;
+Entity  entityPrev;
+Entity  girlAtLoad;
+Entity  checkpointMarker;
+
+int grid_CellOf(float v)
+{
+    // Truncate toward zero, then an arithmetic shift: -1..-511 give -1 and
+    // so lie outside the grid. Values far outside int range are clamped so
+    // the conversion stays defined.
+    if (!(v > -1.0e9f)) return -1;
+    if (v > 1.0e9f) return GRID_CELLS;
+    return (int)v >> GRID_CELL_SHIFT;
+}
+
+bool grid_CellInside(int cx, int cy)
+{
+    return cx >= 0 && cx < GRID_CELLS && cy >= 0 && cy < GRID_CELLS;
+}
+
+Entity **grid_Cell(int cx, int cy)
+{
+    if (!grid_CellInside(cx, cy)) return nullptr;
+    return &entityGrid[cy * GRID_CELLS + cx];
+}
+
+void grid_Unlink(Entity *e)
+{
+    if (e->gridNext) e->gridNext->gridPrev = e->gridPrev;
+    if (e->gridPrev) {
+        e->gridPrev->gridNext = e->gridNext;
+    } else {
+        Entity **head = grid_Cell(e->cellX, e->cellY);
+        if (head && *head == e) *head = e->gridNext;
+    }
+    e->gridNext = nullptr;
+    e->gridPrev = nullptr;
+}
+
+void grid_Relink(Entity *e)
+{
+    int cx = grid_CellOf(e->x);
+    int cy = grid_CellOf(e->y);
+    grid_Unlink(e);
+    Entity **head = grid_Cell(cx, cy);
+    if (!head) return;   // outside the grid: unlinked, keeps its old cell numbers
+    e->gridNext = *head;
+    e->gridPrev = nullptr;
+    if (*head) (*head)->gridPrev = e;
+    *head = e;
+    e->cellX = cx;
+    e->cellY = cy;
+}
+
+void grid_Clear()
+{
+    memset(entityGrid, 0, sizeof entityGrid);
+    memset(entityLists, 0, sizeof entityLists);
+}
+
+void entity_Remove(Entity *e)
+{
+    grid_Unlink(e);
+    if (e->next) e->next->prev = e->prev;
+    if (e->prev) {
+        e->prev->next = e->next;
+    } else if (e->type >= 0 && e->type < OBJ_TYPE_COUNT && entityLists[e->type] == e) {
+        entityLists[e->type] = e->next;
+    }
+    // e->next and e->prev stay, so a list walk standing on e can go on.
+}
+
+void entity_PushList(Entity *e)
+{
+    if (e->type < 0 || e->type >= OBJ_TYPE_COUNT) return;
+    Entity *head = entityLists[e->type];
+    e->next = head;
+    e->prev = nullptr;
+    if (head) head->prev = e;
+    entityLists[e->type] = e;
+}
+
+void grid_Near2x2(float x, float y, int *cx0, int *cy0)
+{
+    int tx = (x > -1.0e9f && x < 1.0e9f) ? (int)x : -1;
+    int ty = (y > -1.0e9f && y < 1.0e9f) ? (int)y : -1;
+    int cx = tx >> GRID_CELL_SHIFT;
+    int cy = ty >> GRID_CELL_SHIFT;
+    *cx0 = (tx & 0x100) ? cx : cx - 1;
+    *cy0 = (ty & 0x100) ? cy : cy - 1;
+}
+
+float math_MinF(float a, float b) { return a < b ? a : b; }
+int math_MaxI(int a, int b) { return a > b ? a : b; }
+int math_MinI(int a, int b) { return a < b ? a : b; }

@@ -1,0 +1,35 @@
+// video.h — the window, its display modes, the viewport that maps the
+// 1280 x 720 virtual screen into it, and the graphics start-up.
+#pragma once
+#include <cstdint>
+
+#include <SDL.h>
+#include <GL/glew.h>
+
+enum {
+    VIRTUAL_W = 1280,
+    VIRTUAL_H = 720,
+    MODE_LISTS = 4,
+    MODE_LIST_MAX = 256,
+};
+
+// Run state.
+extern SDL_Window   *sdlWindow;        // replaced whenever the window is re-created
+extern SDL_GLContext glContext;        // the one context, moved to each new window
+extern int32_t modeWidth[MODE_LISTS][MODE_LIST_MAX];
+extern int32_t modeHeight[MODE_LISTS][MODE_LIST_MAX];
+extern int32_t modeCount[MODE_LISTS];
+extern float   viewRect[4];            // viewport as fractions of the window: minU, minV, maxU, maxV
+extern float   viewScale[2];           // viewport size / window size
+extern int32_t viewport[4];            // the GL viewport last set: x, y, w, h
+extern const char *glExtensions;       // GL_EXTENSIONS, for gl_HasExtension
+extern int32_t glewOk;                 // 0 when the extension loader failed
+extern int32_t vsyncActive;            // the swap interval was accepted and the display runs near 60 Hz
+extern void  (*renderScene)();         // the scene renderer; null until the graphics are up
+extern GLuint  paperTexture, paperList, flameSpriteTexture, ringSpriteTexture;
+
+void video_Init();              // settings, window, context, GL state, level-independent art
+void video_SetViewport();       // viewport, viewRect and viewScale from the window size and FIT_TO_SCREEN
+void video_RecreateWindow();    // a new window at the configured size, keeping the context
+void video_ToggleFullscreen();  // flips FULLSCREEN on the current window
+void video_Shutdown();          // releases what video_Init made, only what was made

@@ -1,0 +1,123 @@
+// game.cpp — start-up, the frame loop over the game states, the pacing and
+// shutdown. One thread runs all of it.
+#include "runtime/game.h"
+
+#include <SDL.h>
+
+#include "gameplay/world.h"
+#include "graphics/video.h"
+#include "runtime/config.h"
+#include "runtime/input.h"
+#include "runtime/log.h"
+#include "runtime/sysclock.h"
+
+// Run state.
+int32_t gameState = GAME_STATE_FRONT_END;
+const int32_t quitState = GAME_STATE_QUIT;
+int32_t tutorialMode = 0;
+
+int32_t frameCarry = 0;
+int32_t frameTimes[FRAME_TIMES_COUNT];
+uint8_t frameTimeIndex = 0;
+
+// What start-up managed to bring up, so shutdown releases only that.
+static bool sdlUp = false;
+
+void game_Init()
+{
+    gameState = GAME_STATE_FRONT_END;
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK |
+                 SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+        log_Fatal("Unable to init SDL:", SDL_GetError());
+        gameState = quitState;
+        return;
+    }
+    sdlUp = true;
+    video_Init();
+    input_Init();
+}
+
+// The pad poll, the input update and the rumble output that start every
+// logic step, whatever the state.
+static void game_InputPrologue()
+{
+    input_PollEvents();
+    if (padPoll) padPoll();
+    input_Update();
+    if (DO_RUMBLE && rumbleUpdate && input_HapticOpen()) rumbleUpdate();
+}
+
+static void game_LevelStep()
+{
+    game_InputPrologue();
+    entities_Think();
+    entities_Update();
+}
+
+static void game_ExtraStep()
+{
+    if (gameState == GAME_STATE_FRONT_END) {
+        game_InputPrologue();
+    } else if (tutorialMode) {
+        game_InputPrologue();
+    } else if (gameState == GAME_STATE_LEVEL || gameState == GAME_STATE_REPLAY) {
+        game_LevelStep();
+    }
+}
+
+static void game_MainStep()
+{
+    if (gameState == GAME_STATE_FRONT_END) {
+        game_InputPrologue();
+        sys_SwapWindow();
+    } else if (tutorialMode) {
+        game_InputPrologue();
+        if (tutorialMode) {
+            if (renderScene) renderScene();
+            sys_SwapWindow();
+        }
+    } else if (gameState == GAME_STATE_LEVEL || gameState == GAME_STATE_REPLAY) {
+        game_LevelStep();
+        if (renderScene) renderScene();
+        sys_SwapWindow();
+    }
+}
+
+void game_Pace(uint32_t frameStart)
+{
+    uint32_t elapsed = sys_GetTicks() - frameStart;
+    int32_t total = (FORCE_30FPS + 1) * WAIT_TIME_DELAY + frameCarry;
+    int32_t budget = total / 6;
+    frameCarry = total - 6 * budget;
+    frameTimes[frameTimeIndex] = (int32_t)elapsed;
+    frameTimeIndex++;
+    // A refused swap interval, or a display far from 60 Hz, cannot pace the
+    // loop: then the sleep paces it as with vertical sync off.
+    if (VSYNCH_FLAG && vsyncActive && !FORCE_30FPS) return;
+    int32_t length = (FORCE_30FPS + 1) * 27 - budget;
+    if ((int64_t)elapsed < (int64_t)length) sys_Delay((uint32_t)(length - (int32_t)elapsed));
+}
+
+void game_Frame()
+{
+    uint32_t frameStart = sys_GetTicks();
+    if (FORCE_30FPS) game_ExtraStep();
+    game_MainStep();
+    game_Pace(frameStart);
+}
+
+void game_Shutdown()
+{
+    video_Shutdown();
+    input_Shutdown();
+    if (sdlUp) SDL_Quit();
+    sdlUp = false;
+}
+
+int game_Main()
+{
+    game_Init();
+    while (gameState != GAME_STATE_QUIT) game_Frame();
+    game_Shutdown();
+    return 0;
+}

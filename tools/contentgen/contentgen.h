@@ -1,0 +1,17 @@
+// contentgen.h — the demo content generator. Each cg_*.cpp writes one group
+// of files under Content/; every run writes the same bytes.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Output root (the directory that receives Content/). Set by main.
+extern char cgRoot[1024];
+
+// Makes the directories of a path relative to cgRoot and returns the full
+// path in a static buffer (valid until the next call).
+const char *cg_Path(const char *relative);
+bool cg_WriteFile(const char *relative, const void *data, size_t size);   // false on failure (reported)
+bool cg_WriteText(const char *relative, const char *text);
+
+// Groups, in the order main runs them. Each returns false on failure.
+bool cg_WindowArt();     // icon, loading picture, paper, flame and ring textures
