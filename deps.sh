@@ -3,7 +3,9 @@
 # when they are all present.
 set -euo pipefail
 pkgs=(cmake g++ make pkg-config libsdl2-dev libglew-dev liblodepng-dev libjpeg-dev
-      libgtest-dev libbenchmark-dev libgl1-mesa-dri xvfb xauth)
+      libgtest-dev libbenchmark-dev libgl1-mesa-dri xvfb xauth clang-14 libclang-rt-14-dev
+      libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
+      libfreetype-dev fonts-ebgaramond fonts-dejavu-core)
 pkgs+=("$@")
 missing=()
 for p in "${pkgs[@]}"; do

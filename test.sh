@@ -28,3 +28,29 @@ cmake -S . -B build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQG_SANITIZE=ON >/dev
 cmake --build build-san -j"$jobs"
 # Leak checking stays off: the GL and X11 drivers keep allocations to exit.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_tests build-san
+
+# Fuzz the file loaders for a bounded number of inputs with libFuzzer (clang),
+# seeded from the generated content (globs in fuzz/<name>.seeds, relative to
+# build/game). A crash fails the run; keep its input in fuzz/regress/<name>/.
+fuzzers=()
+for src in fuzz/fuzz_*.cpp; do [ -e "$src" ] && fuzzers+=("$(basename "$src" .cpp)"); done
+if [ ${#fuzzers[@]} -gt 0 ]; then
+  CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQG_FUZZ=ON >/dev/null
+  cmake --build build-fuzz -j"$jobs" --target "${fuzzers[@]}"
+  for name in "${fuzzers[@]}"; do
+    seeds=build-fuzz/seeds/$name
+    rm -rf "$seeds"; mkdir -p "$seeds"
+    if [ -f "fuzz/$name.seeds" ]; then
+      while read -r pattern; do
+        [ -z "$pattern" ] && continue
+        for f in build/game/$pattern; do [ -f "$f" ] && cp "$f" "$seeds/"; done
+      done < "fuzz/$name.seeds"
+    fi
+    mkdir -p "build-fuzz/corpus/$name"
+    echo "Fuzzing $name"
+    (cd build-fuzz && ASAN_OPTIONS=detect_leaks=0 "./fuzz/$name" -runs=20000 -max_total_time=60 \
+        -max_len=1048576 -artifact_prefix="fuzz-$name-" "corpus/$name" "seeds/$name" >"fuzz-$name.log" 2>&1) \
+      || { tail -40 "build-fuzz/fuzz-$name.log"; echo "fuzzer $name found a crash"; exit 1; }
+  done
+fi
+echo "All tests passed."

@@ -90,10 +90,18 @@ void entity_PushList(Entity *e)
     entityLists[e->type] = e;
 }
 
+// A coordinate beyond int range stands for one far outside the grid on its
+// own side, so its block holds no cell of the grid.
+static int grid_TruncFar(float v)
+{
+    if (v > -1.0e9f && v < 1.0e9f) return (int)v;
+    return v > 0.0f ? (1 << 30) : -(1 << 30);
+}
+
 void grid_Near2x2(float x, float y, int *cx0, int *cy0)
 {
-    int tx = (x > -1.0e9f && x < 1.0e9f) ? (int)x : -1;
-    int ty = (y > -1.0e9f && y < 1.0e9f) ? (int)y : -1;
+    int tx = grid_TruncFar(x);
+    int ty = grid_TruncFar(y);
     int cx = tx >> GRID_CELL_SHIFT;
     int cy = ty >> GRID_CELL_SHIFT;
     *cx0 = (tx & 0x100) ? cx : cx - 1;

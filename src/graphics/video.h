@@ -28,8 +28,21 @@ extern int32_t vsyncActive;            // the swap interval was accepted and the
 extern void  (*renderScene)();         // the scene renderer; null until the graphics are up
 extern GLuint  paperTexture, paperList, flameSpriteTexture, ringSpriteTexture;
 
+// The viewport that one window size and fit rule give (pure; no GL).
+struct ViewportFit {
+    int32_t x, y, w, h;   // GL viewport, bottom-left origin
+    float   rect[4];      // the same as fractions of the window: minU, minV, maxU, maxV
+    float   scale[2];     // viewport size / window size
+};
+
 void video_Init();              // settings, window, context, GL state, level-independent art
 void video_SetViewport();       // viewport, viewRect and viewScale from the window size and FIT_TO_SCREEN
 void video_RecreateWindow();    // a new window at the configured size, keeping the context
 void video_ToggleFullscreen();  // flips FULLSCREEN on the current window
-void video_Shutdown();          // releases what video_Init made, only what was made
+void video_Shutdown();          // deletes the paper, flame and ring textures and the paper list, only those made; safe twice
+void video_CloseWindow();       // destroys the context and the window, when they exist; safe twice
+
+// Pure pieces of the above, callable without a display.
+void video_BuildModeLists(const SDL_DisplayMode *modes, int32_t count);  // the four lists from display 0's modes
+ViewportFit video_ComputeViewport(int32_t screenX, int32_t screenY, int32_t fitToScreen); // sizes below 1 count as 1
+int32_t video_VsyncPaces(int32_t vsynchFlag, int32_t intervalResult, int32_t refreshRate); // 1 when the swap can pace the loop

@@ -47,7 +47,7 @@ static void game_InputPrologue()
     if (DO_RUMBLE && rumbleUpdate && input_HapticOpen()) rumbleUpdate();
 }
 
-static void game_LevelStep()
+void game_LevelStep()
 {
     game_InputPrologue();
     entities_Think();

@@ -26,3 +26,4 @@ void game_Init();       // start-up in its fixed order
 void game_Frame();      // one iteration of the loop: extra step, main step, pacing
 void game_Shutdown();   // releases what start-up made, in its fixed order
 void game_Pace(uint32_t frameStart);   // the end-of-frame pacing (exposed for tests)
+void game_LevelStep();  // one logic step of a level or replay: input, then the world passes (exposed for tests)

@@ -15,3 +15,5 @@ bool cg_WriteText(const char *relative, const char *text);
 
 // Groups, in the order main runs them. Each returns false on failure.
 bool cg_WindowArt();     // icon, loading picture, paper, flame and ring textures
+bool cg_Levels();        // map and object files of every level, and the two tile sheets
+bool cg_Sprites();       // frames.png and frameData.bin: every object kind's animations

@@ -58,6 +58,8 @@ int main(int argc, char **argv)
     struct Group { const char *name; bool (*run)(); };
     static const Group groups[] = {
         { "window art", cg_WindowArt },
+        { "levels", cg_Levels },
+        { "sprites", cg_Sprites },
     };
     for (const Group &g : groups) {
         if (!g.run()) {

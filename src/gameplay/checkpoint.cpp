@@ -1,0 +1,26 @@
+// checkpoint.cpp — placeholder until the checkpoint module lands: the
+// dispatch of the pending level action. A restart is real (the level start);
+// the snapshot, the commit and the restore are empty hooks.
+#include "gameplay/checkpoint.h"
+
+#include "gameplay/level.h"
+
+int32_t levelAction = LEVEL_ACTION_NONE;
+
+void checkpoint_TakeSnapshot() {}
+void checkpoint_Commit() {}
+void level_RestoreCheckpoint() {}
+
+int32_t level_DoPendingAction()
+{
+    int32_t respawned = 0;
+    switch (levelAction) {
+    case LEVEL_ACTION_SNAPSHOT: checkpoint_TakeSnapshot(); break;
+    case LEVEL_ACTION_COMMIT:   checkpoint_Commit(); break;
+    case LEVEL_ACTION_RESPAWN:  level_RestoreCheckpoint(); respawned = 1; break;
+    case LEVEL_ACTION_RESTART:  level_Start(currentLevel, 1); break;
+    default:                    break;
+    }
+    levelAction = LEVEL_ACTION_NONE;
+    return respawned;
+}

@@ -1,0 +1,95 @@
+// motion.h — the movement routines and the contact model every walking,
+// jumping and flying actor shares: horizontal speed shaping, the jump arc,
+// landings, contact sensing against tiles, spikes, doors, platforms and
+// bodies, the walker step that settles an actor at a new position, body
+// collisions, bowling and the wake tests.
+#pragma once
+#include <cstdint>
+
+#include "gameplay/entity.h"
+
+// The velocity a caller hands to the walker and the jump arc; the routines
+// change it in place.
+struct MoveRecord {
+    float vx, vy;
+};
+
+// A body box placed at a truncated position, world units, edges inclusive.
+struct BodyBox {
+    int32_t left, right, top, bottom;
+};
+
+// Services of later modules that motion calls. Each stays null until the
+// module that owns it fills it in; a null hook does nothing (run state).
+struct MotionHooks {
+    // A one-shot sound requested from an emitter (sound index of the audio module).
+    void (*soundRequest)(Entity *emitter, int32_t sound);
+    // A body torn into gibs that inherit (vx, vy).
+    void (*gibBurst)(Entity *body, float vx, float vy);
+    // A scored hit; flags in the order timed, doubled, kill, bigKill.
+    void (*scoreRegisterHit)(Entity *e, int32_t timed, int32_t doubled, int32_t kill, int32_t bigKill);
+    // The blood meter (GIRL_POWER); null reads as an empty meter.
+    int32_t (*girlPower)();
+    // 1 while victim has not yet been resolved in attacker's current swing
+    // (its hit-log entry differs from the attacker's serial). Null answers 0,
+    // which is what cleared attack tables give.
+    int32_t (*swingIsFresh)(const Entity *attacker, const Entity *victim);
+};
+extern MotionHooks motionHooks;
+
+// Sound indexes motion requests.
+enum {
+    MOTION_SND_DOUBLEJUMP = 5,
+    MOTION_SND_JUMP = 9,
+    MOTION_SND_LAND = 10,
+};
+
+// The body box of e's current frame placed at (x, y), edges by facing.
+// False when the frame has no body box.
+bool collide_BodyBoxAt(const Entity *e, float x, float y, BodyBox *out);
+bool collide_BoxesMeet(const BodyBox &a, const BodyBox &b);   // intersect, edges inclusive
+
+// Horizontal speed; v is the caller's working speed.
+void move_Accelerate(float *v, Entity *e);   // toward the latched x intent, capped
+void move_Decelerate(float *v, Entity *e);   // braking without intent; keeps a glide on ice
+void move_IceCoast(float *v, Entity *e);     // sliding without input on ice; 0 elsewhere
+void move_IceBoost(float *v, Entity *e);     // on ice: at least a quarter of maxSpeed, pushed by facing
+void move_AirSteer(float *v, Entity *e);     // control in the air; nothing while stunned
+
+// Vertical speed and pose changes.
+void move_JumpArc(Entity *e, MoveRecord *rec);  // vertical speed of a jump or gravity
+void girl_StartJump(Entity *e);              // jump start, or a drop through the platform underfoot
+void girl_DoubleJump(Entity *e);             // the second jump while one is left
+void girl_CheckCrouch(Entity *e);            // down held: crouch
+void girl_CheckWallSlide(Entity *e);         // a grabbable wall: catch it
+void move_StartFall(Entity *e);              // re-arm the double jump; fall without floor
+void move_Land(Entity *e, MoveRecord *rec);  // landing on a floor touch
+
+// Fills e's contact fields for its body box at (x, y); chain is a chainNext
+// chain of bodies (may be null).
+void collide_SenseContacts(Entity *e, float x, float y, Entity *chain);
+
+// Moves e to (x, y) with full collision resolution. rec is scaled by
+// timeScale and its blocked components cleared; saved holds the pose of the
+// start of the update (entityPrev); (prevX, prevY, prevVx, prevVy) are e's
+// position and velocity then, to fall back to. The caller unlinks e from its
+// grid cell before and relinks it after.
+void move_StepWalker(Entity *e, MoveRecord *rec, const Entity *saved, float x, float y,
+                     float prevX, float prevY, float prevVx, float prevVy);
+// Puts back the saved pose with the given position and velocity, takes the
+// previous contacts again and sets *restored.
+void actor_RestorePose(Entity *e, float x, float y, float vx, float vy, const Entity *saved,
+                       int32_t *restored);
+
+// 1 when e is stopped by a body of the chain or stands in a live attack box.
+int32_t actor_CollideBodies(Entity *e, Entity *chain);
+// A knocked-back e flying into enemies knocks them down; 1 when e itself died.
+int32_t actor_BowlOver(Entity *e, const MoveRecord *rec);
+
+// Wake tests against the heroine's position.
+void    actor_WakeInRadius(Entity *e, int32_t radiusTiles);  // dormant-by-distance wake
+int32_t actor_ActivateNear(Entity *e);                       // the ghost's wake; returns active
+int32_t actor_CheckActive(Entity *e);                        // walkers: 1 when updated this step
+// Each flag 1 when a non-empty cell lies 24 to 24 + maxSpeed units beyond
+// that side of the body box, else 0.
+void actor_ProbeTiles(Entity *e, int32_t *left, int32_t *right, int32_t *below, int32_t *above);

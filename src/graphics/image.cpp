@@ -1,0 +1,249 @@
+// image.cpp — decoding pictures into RGBA8 buffers: LodePNG for ".png",
+// libjpeg for the rest, then a nearest-neighbour shrink to the texture size
+// limit. Any failure is fatal through the error log; the caller only has to
+// stop using the picture.
+#include "graphics/image.h"
+
+#include <csetjmp>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <SDL.h>
+#include <jpeglib.h>
+#include <jerror.h>
+#include <lodepng.h>
+
+#include "runtime/config.h"
+#include "runtime/log.h"
+
+void *(*imageAlloc)(size_t bytes) = ::malloc;
+
+// LodePNG's own codes for the failures the game adds to its checks.
+enum {
+    PNG_ERROR_TOO_MANY_PIXELS = 92,
+    PNG_ERROR_NO_MEMORY       = 83,
+};
+
+static int32_t image_PngFailed(const char *path, unsigned error)
+{
+    char message[1024];
+    snprintf(message, sizeof message, "Unable to PNG IMG_Load(%s): %u: %s\n", path, error, lodepng_error_text(error));
+    log_Fatal(message, SDL_GetError());
+    return (int32_t)error;
+}
+
+static int32_t image_JpegHeaderFailed(const char *path)
+{
+    log_Fatal("ERROR init file:", path);
+    return IMAGE_JPEG_HEADER_FAILED;
+}
+
+static int32_t image_JpegDecodeFailed(const char *path, unsigned status)
+{
+    char message[128];
+    snprintf(message, sizeof message, "ERROR: pjpeg_decode_mcu() failed with status %u :", status);
+    log_Fatal(message, path);
+    return IMAGE_JPEG_DECODE_FAILED;
+}
+
+// The header is checked before the pixels are decoded, so an absurd size in
+// a damaged file never reaches the allocator.
+static int32_t image_LoadPng(const char *path, uint8_t **out, int32_t *width, int32_t *height)
+{
+    unsigned char *file = nullptr;
+    size_t fileSize = 0;
+    unsigned char *decoded = nullptr;
+    unsigned w = 0, h = 0;
+    unsigned error = lodepng_load_file(&file, &fileSize, path);
+    if (!error) {
+        LodePNGState state;
+        lodepng_state_init(&state);
+        error = lodepng_inspect(&w, &h, &state, file, fileSize);
+        lodepng_state_cleanup(&state);
+        if (!error && (w > IMAGE_MAX_SIDE || h > IMAGE_MAX_SIDE)) error = PNG_ERROR_TOO_MANY_PIXELS;
+        if (!error) error = lodepng_decode32(&decoded, &w, &h, file, fileSize);
+    }
+    free(file);
+    if (!error && (w < 1 || h < 1 || w > IMAGE_MAX_SIDE || h > IMAGE_MAX_SIDE)) error = PNG_ERROR_TOO_MANY_PIXELS;
+    if (error) {
+        free(decoded);
+        return image_PngFailed(path, error);
+    }
+    *out = decoded;
+    *width = (int32_t)w;
+    *height = (int32_t)h;
+    return 0;
+}
+
+// libjpeg reports errors through a callback that must not return; the
+// decoder jumps back to image_LoadJpeg instead of ending the program.
+struct JpegErrorState {
+    jpeg_error_mgr mgr;
+    jmp_buf        jump;
+};
+
+static void image_JpegErrorExit(j_common_ptr cinfo)
+{
+    longjmp(((JpegErrorState *)cinfo->err)->jump, 1);
+}
+
+// Warnings mean damaged data: a file cut short decodes to a grey tail, which
+// must not pass for a good picture.
+static void image_JpegMessage(j_common_ptr cinfo, int level)
+{
+    if (level < 0) image_JpegErrorExit(cinfo);
+}
+
+static void image_JpegOutput(j_common_ptr) {}
+
+// Baseline Huffman-coded 8-bit JPEGs in grey or YCbCr, the kinds the game's
+// pictures are made as; progressive, arithmetic-coded, 12-bit and CMYK or
+// other four-component files are refused.
+static bool image_JpegAccepted(const jpeg_decompress_struct *c)
+{
+    if (c->progressive_mode || c->arith_code || c->data_precision != 8) return false;
+    bool grey = c->num_components == 1 && c->jpeg_color_space == JCS_GRAYSCALE;
+    bool colour = c->num_components == 3 && c->jpeg_color_space == JCS_YCbCr;
+    if (!grey && !colour) return false;
+    return c->image_width >= 1 && c->image_height >= 1 &&
+           c->image_width <= IMAGE_MAX_SIDE && c->image_height <= IMAGE_MAX_SIDE;
+}
+
+static int32_t image_LoadJpeg(const char *path, uint8_t **out, int32_t *width, int32_t *height)
+{
+    FILE *f = fopen(path, "rb");
+    if (!f) {
+        char message[1024];
+        snprintf(message, sizeof message, "Unable to JPG file open(%s): %d\n", path, 0);
+        log_Fatal(message, SDL_GetError());
+        return IMAGE_JPEG_OPEN_FAILED;
+    }
+
+    jpeg_decompress_struct cinfo;
+    memset(&cinfo, 0, sizeof cinfo);
+    JpegErrorState err;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = image_JpegErrorExit;
+    err.mgr.emit_message = image_JpegMessage;
+    err.mgr.output_message = image_JpegOutput;
+
+    // Written between setjmp and a possible longjmp, hence volatile.
+    uint8_t *volatile buffer = nullptr;
+    volatile bool headerAccepted = false;
+    if (setjmp(err.jump)) {
+        unsigned code = (unsigned)err.mgr.msg_code;
+        jpeg_destroy_decompress(&cinfo);
+        free(buffer);
+        fclose(f);
+        return headerAccepted ? image_JpegDecodeFailed(path, code) : image_JpegHeaderFailed(path);
+    }
+
+    jpeg_create_decompress(&cinfo);
+    jpeg_stdio_src(&cinfo, f);
+    jpeg_read_header(&cinfo, TRUE);
+    if (!image_JpegAccepted(&cinfo)) {
+        jpeg_destroy_decompress(&cinfo);
+        fclose(f);
+        return image_JpegHeaderFailed(path);
+    }
+    headerAccepted = true;
+
+    cinfo.out_color_space = JCS_EXT_RGBA;   // grey comes out with r = g = b, alpha 255
+    jpeg_start_decompress(&cinfo);
+    int32_t w = (int32_t)cinfo.image_width, h = (int32_t)cinfo.image_height;
+    if ((int32_t)cinfo.output_width != w || (int32_t)cinfo.output_height != h || cinfo.output_components != 4) {
+        jpeg_destroy_decompress(&cinfo);
+        fclose(f);
+        return image_JpegDecodeFailed(path, JERR_BAD_IN_COLORSPACE);
+    }
+
+    size_t rowBytes = (size_t)w * 4;
+    buffer = (uint8_t *)imageAlloc(rowBytes * (size_t)h);
+    if (!buffer) {
+        jpeg_destroy_decompress(&cinfo);
+        fclose(f);
+        return image_JpegDecodeFailed(path, JERR_OUT_OF_MEMORY);
+    }
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = buffer + rowBytes * cinfo.output_scanline;
+        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) ERREXIT(&cinfo, JERR_INPUT_EOF);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    fclose(f);
+
+    *out = buffer;
+    *width = w;
+    *height = h;
+    return 0;
+}
+
+// Nearest-neighbour shrink to fit MAX_TEXTURE_SIZE. A limit below 1 is no
+// size at all, so such a setting leaves pictures as they are. Returns false
+// only when the new buffer cannot be allocated (the old one is kept).
+static bool image_Shrink(uint8_t **pixels, int32_t width, int32_t height, int32_t *uploadWidth, int32_t *uploadHeight)
+{
+    int32_t limit = MAX_TEXTURE_SIZE;
+    *uploadWidth = width;
+    *uploadHeight = height;
+    if (limit < 1 || (width <= limit && height <= limit)) return true;
+
+    float scale = fminf((float)limit / (float)width, (float)limit / (float)height);
+    // The products are taken in double: in float, 5000 x 0.8192f rounds up
+    // to 4096 and the picture would come out one pixel wider.
+    int32_t newWidth = (int32_t)((double)width * (double)scale);
+    int32_t newHeight = (int32_t)((double)height * (double)scale);
+    if (newWidth > limit) newWidth = limit;
+    if (newHeight > limit) newHeight = limit;
+    // A long thin strip keeps at least one row or column instead of vanishing.
+    if (newWidth < 1) newWidth = 1;
+    if (newHeight < 1) newHeight = 1;
+
+    uint8_t *shrunk = (uint8_t *)imageAlloc((size_t)newWidth * (size_t)newHeight * 4);
+    if (!shrunk) return false;
+    const uint8_t *src = *pixels;
+    for (int32_t y = 0; y < newHeight; y++) {
+        int32_t sy = (int32_t)((double)y / (double)scale + 0.5);
+        if (sy > height - 1) sy = height - 1;
+        uint8_t *dst = shrunk + (size_t)y * (size_t)newWidth * 4;
+        const uint8_t *srcRow = src + (size_t)sy * (size_t)width * 4;
+        for (int32_t x = 0; x < newWidth; x++) {
+            int32_t sx = (int32_t)((double)x / (double)scale + 0.5);
+            if (sx > width - 1) sx = width - 1;
+            memcpy(dst + (size_t)x * 4, srcRow + (size_t)sx * 4, 4);
+        }
+    }
+    free(*pixels);
+    *pixels = shrunk;
+    *uploadWidth = newWidth;
+    *uploadHeight = newHeight;
+    return true;
+}
+
+int32_t image_Load(const char *path, uint8_t **pixels, int32_t *width, int32_t *height,
+                   int32_t *uploadWidth, int32_t *uploadHeight)
+{
+    *pixels = nullptr;
+    *width = *height = *uploadWidth = *uploadHeight = 0;
+
+    size_t len = strlen(path);
+    bool png = len >= 4 && memcmp(path + len - 4, ".png", 4) == 0;   // case matters: ".PNG" is read as JPEG
+    uint8_t *decoded = nullptr;
+    int32_t w = 0, h = 0;
+    int32_t status = png ? image_LoadPng(path, &decoded, &w, &h) : image_LoadJpeg(path, &decoded, &w, &h);
+    if (status != 0) return status;
+
+    int32_t uw = 0, uh = 0;
+    if (!image_Shrink(&decoded, w, h, &uw, &uh)) {
+        free(decoded);
+        return png ? image_PngFailed(path, PNG_ERROR_NO_MEMORY) : image_JpegDecodeFailed(path, JERR_OUT_OF_MEMORY);
+    }
+    *pixels = decoded;
+    *width = w;
+    *height = h;
+    *uploadWidth = uw;
+    *uploadHeight = uh;
+    return 0;
+}

@@ -1,0 +1,32 @@
+// image.h — pictures from Content/ as RGBA8 pixel buffers, rows top first,
+// ready for glTexImage2D(GL_RGBA, GL_UNSIGNED_BYTE). Names ending in ".png"
+// are PNG files; every other name is read as a baseline JPEG.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// A picture whose pixels a loader keeps to upload again later.
+struct LoadedImage {
+    uint8_t *pixels;   // RGBA8 as image_Load handed it out (after any shrink); free() it
+    int32_t  width;    // size in the file, before any shrink
+    int32_t  height;
+};
+
+enum {
+    IMAGE_MAX_SIDE = 16384,       // wider or taller pictures are refused before decoding
+
+    IMAGE_JPEG_OPEN_FAILED   = -1,   // the file cannot be opened
+    IMAGE_JPEG_HEADER_FAILED = -2,   // not a JPEG, or a kind of JPEG the game does not take
+    IMAGE_JPEG_DECODE_FAILED = -3,   // the image data is damaged or cut short, or no memory for it
+};
+
+// Decodes path into a malloc'd RGBA8 buffer of uploadWidth x uploadHeight,
+// shrunk to fit MAX_TEXTURE_SIZE (a setting below 1 shrinks nothing).
+// Returns 0, or LodePNG's error code for a PNG, or a negative IMAGE_JPEG_*
+// status; every failure has gone through log_Fatal and leaves *pixels null.
+int32_t image_Load(const char *path, uint8_t **pixels, int32_t *width, int32_t *height,
+                   int32_t *uploadWidth, int32_t *uploadHeight);
+
+// The allocator of image_Load's own pixel buffers (malloc); tests swap it to
+// make an allocation fail.
+extern void *(*imageAlloc)(size_t bytes);

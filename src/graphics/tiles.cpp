@@ -1,0 +1,198 @@
+// tiles.cpp — tile sheets, their display lists and the two tile layers.
+#include "graphics/tiles.h"
+
+#include <cstdlib>
+
+#include "graphics/map.h"
+
+// Run state.
+LoadedImage tileImageSheet = { nullptr, 0, 0 };
+LoadedImage tileOutlineSheet = { nullptr, 0, 0 };
+int32_t tileImageUpload[2], tileOutlineUpload[2];
+GLuint  tileImageTexture = 0, tileOutlineTexture = 0;
+GLuint  tileOutlineLists = 0, tileImageLists = 0;
+
+void (*tileRecorder)(const TileDraw *draw) = nullptr;
+
+// Loads one sheet and uploads it into a new texture; false when the image
+// loader failed (it has logged the fatal line).
+static bool tiles_LoadSheet(const char *path, LoadedImage *sheet, int32_t upload[2], GLuint *texture)
+{
+    uint8_t *pixels = nullptr;
+    int32_t w = 0, h = 0, uw = 0, uh = 0;
+    if (image_Load(path, &pixels, &w, &h, &uw, &uh) != 0) return false;
+    *sheet = { pixels, w, h };
+    upload[0] = uw;
+    upload[1] = uh;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glGenTextures(1, texture);
+    glBindTexture(GL_TEXTURE_2D, *texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, uw, uh, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    return true;
+}
+
+static void tiles_Quad(float size, float u0, float v0, float u1, float v1)
+{
+    glBegin(GL_QUADS);
+    glTexCoord2f(u0, v0); glVertex2f(0.0f, 0.0f);
+    glTexCoord2f(u1, v0); glVertex2f(size, 0.0f);
+    glTexCoord2f(u1, v1); glVertex2f(size, size);
+    glTexCoord2f(u0, v1); glVertex2f(0.0f, size);
+    glEnd();
+}
+
+void tiles_Load()
+{
+    if (!tiles_LoadSheet("Content/LevelSpecific/tileset-image0.png", &tileImageSheet, tileImageUpload, &tileImageTexture)) return;
+    if (!tiles_LoadSheet("Content/LevelSpecific/tileset-outline0.png", &tileOutlineSheet, tileOutlineUpload, &tileOutlineTexture)) return;
+    tileOutlineLists = glGenLists(TILE_COUNT);
+    tileImageLists = glGenLists(TILE_COUNT);
+    // Both sheets share one layout; the coordinates come from the outline
+    // sheet's size in the file.
+    float W = (float)tileOutlineSheet.width;
+    float H = (float)tileOutlineSheet.height;
+    for (int row = 0; row < TILE_SHEET_ROWS; row++) {
+        for (int col = 0; col < TILE_SHEET_COLUMNS; col++) {
+            int n = TILE_SHEET_COLUMNS * row + col;
+            float px = (float)(TILE_PITCH * col), py = (float)(TILE_PITCH * row);
+            if (tileOutlineLists) {
+                glNewList(tileOutlineLists + n, GL_COMPILE);
+                tiles_Quad(30.0f, (px + 1) / W, (py + 1) / H, (px + 11) / W, (py + 11) / H);
+                glEndList();
+            }
+            if (tileImageLists) {
+                glNewList(tileImageLists + n, GL_COMPILE);
+                tiles_Quad(24.0f, (px + 2) / W, (py + 2) / H, (px + 10) / W, (py + 10) / H);
+                glEndList();
+            }
+        }
+    }
+}
+
+// Truncation toward zero of a camera coordinate; values far outside any map
+// are pinned so the conversion stays defined.
+static int32_t tiles_Trunc(float v)
+{
+    if (!(v > -1.0e8f)) return -100000000;
+    if (v > 1.0e8f) return 100000000;
+    return (int32_t)v;
+}
+
+// The window of a camera cell (cx, cy): columns cx .. cx + 54 and the rows
+// given, cut to the map. Leaving the map no longer blanks the layer: the
+// cells that remain are drawn where they would have been.
+static TileWindow tiles_Clamp(int32_t cx, int32_t cy, int32_t rows, int32_t x0, int32_t yOfRowCy)
+{
+    TileWindow w;
+    w.c0 = cx < 0 ? 0 : cx;
+    w.c1 = cx + TILE_WINDOW_COLUMNS - 1;
+    if (w.c1 > mapWidth - 1) w.c1 = mapWidth - 1;
+    w.r0 = cy < 0 ? 0 : cy;
+    w.r1 = cy + rows - 1;
+    if (w.r1 > mapHeight - 1) w.r1 = mapHeight - 1;
+    if (!mapGraphic || mapWidth <= 0 || mapHeight <= 0) w.c1 = w.c0 - 1;
+    w.x = x0 + TILE_SCREEN * (w.c0 - cx);
+    w.y = yOfRowCy + TILE_SCREEN * (w.r0 - cy);
+    return w;
+}
+
+TileWindow tiles_ImageWindow(float camX, float camY)
+{
+    int32_t cx = tiles_Trunc(camX * 0.03125f), cy = tiles_Trunc(camY * 0.03125f);
+    int32_t x0 = tiles_Trunc(((float)(32 * cx) - camX) * 0.75f);
+    int32_t y0 = -tiles_Trunc((camY - (float)(32 * cy)) * 0.75f) - 1;
+    return tiles_Clamp(cx, cy, 31, x0, y0);
+}
+
+TileWindow tiles_OutlineWindow(float camX, float camY)
+{
+    int32_t cx = tiles_Trunc(camX * 0.03125f), cy = tiles_Trunc(camY * 0.03125f);
+    int32_t x0 = tiles_Trunc(((float)(32 * cx) - camX - 4.0f) * 0.75f);
+    int32_t ty = tiles_Trunc((camY + 4.0f - (float)(32 * cy)) * 0.75f);
+    // Row cy + 31 stands at 743 - ty; each row above it 24 units higher.
+    return tiles_Clamp(cx, cy, 32, x0, 743 - ty - TILE_SCREEN * 31);
+}
+
+// One row of a layer: translate to the row's first column, then one cell
+// after another, 24 units apart, drawn or not.
+static void tiles_DrawRow(const TileWindow &w, int32_t row, int32_t y, GLuint lists, int32_t outline)
+{
+    const int32_t *cells = mapGraphic + (int64_t)row * mapWidth;
+    if (!tileRecorder) {
+        glPushMatrix();
+        glTranslatef((float)w.x, 0.0f, 0.0f);
+    }
+    for (int32_t c = w.c0; c <= w.c1; c++) {
+        int32_t g = cells[c];
+        if (g >= 1 && g <= TILE_COUNT) {
+            if (tileRecorder) {
+                TileDraw d = { outline, c, row, g - 1, w.x + TILE_SCREEN * (c - w.c0), y };
+                tileRecorder(&d);
+            } else if (lists) {
+                glCallList(lists + (GLuint)(g - 1));
+            }
+        }
+        if (!tileRecorder) glTranslatef((float)TILE_SCREEN, 0.0f, 0.0f);
+    }
+    if (!tileRecorder) glPopMatrix();
+}
+
+void tiles_DrawOutline(float camX, float camY)
+{
+    TileWindow w = tiles_OutlineWindow(camX, camY);
+    if (w.c0 > w.c1 || w.r0 > w.r1) return;
+    // Bottom row first, so each row's outlines lie over those of the row below.
+    int32_t y = w.y + TILE_SCREEN * (w.r1 - w.r0);
+    if (!tileRecorder) {
+        glBindTexture(GL_TEXTURE_2D, tileOutlineTexture);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glPushMatrix();
+        glTranslatef(0.0f, (float)y, 0.0f);
+    }
+    for (int32_t row = w.r1; row >= w.r0; row--) {
+        tiles_DrawRow(w, row, y, tileOutlineLists, 1);
+        y -= TILE_SCREEN;
+        if (!tileRecorder) glTranslatef(0.0f, -(float)TILE_SCREEN, 0.0f);
+    }
+    if (!tileRecorder) glPopMatrix();
+}
+
+void tiles_DrawImage(float camX, float camY)
+{
+    TileWindow w = tiles_ImageWindow(camX, camY);
+    if (w.c0 > w.c1 || w.r0 > w.r1) return;
+    int32_t y = w.y;
+    if (!tileRecorder) {
+        glBindTexture(GL_TEXTURE_2D, tileImageTexture);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glPushMatrix();
+        glTranslatef(0.0f, (float)y, 0.0f);
+    }
+    for (int32_t row = w.r0; row <= w.r1; row++) {
+        tiles_DrawRow(w, row, y, tileImageLists, 0);
+        y += TILE_SCREEN;
+        if (!tileRecorder) glTranslatef(0.0f, (float)TILE_SCREEN, 0.0f);
+    }
+    if (!tileRecorder) glPopMatrix();
+}
+
+void tiles_Free()
+{
+    if (tileOutlineLists) glDeleteLists(tileOutlineLists, TILE_COUNT);
+    if (tileImageLists) glDeleteLists(tileImageLists, TILE_COUNT);
+    tileOutlineLists = 0;
+    tileImageLists = 0;
+    if (tileImageTexture) glDeleteTextures(1, &tileImageTexture);
+    if (tileOutlineTexture) glDeleteTextures(1, &tileOutlineTexture);
+    tileImageTexture = 0;
+    tileOutlineTexture = 0;
+    map_Free();
+    free(tileImageSheet.pixels);
+    free(tileOutlineSheet.pixels);
+    tileImageSheet = { nullptr, 0, 0 };
+    tileOutlineSheet = { nullptr, 0, 0 };
+}

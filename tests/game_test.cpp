@@ -1,0 +1,128 @@
+// Frame pacing on a fake clock, and the frame-time log line.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "runtime/config.h"
+#include "runtime/game.h"
+#include "runtime/log.h"
+#include "runtime/sysclock.h"
+#include "graphics/video.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+uint32_t fakeNow;
+uint32_t frameCost;             // ms each frame takes before the pacing reads the clock
+std::vector<uint32_t> sleeps;
+int swaps;
+
+uint32_t fake_GetTicks() { return fakeNow; }
+void fake_Delay(uint32_t ms) { sleeps.push_back(ms); fakeNow += ms; }
+void fake_Swap() { swaps++; }
+
+struct PacingTest : ::testing::Test {
+    void SetUp() override
+    {
+        sysClock = { fake_GetTicks, fake_Delay, fake_Swap };
+        fakeNow = 1000;
+        frameCost = 0;
+        sleeps.clear();
+        swaps = 0;
+        frameCarry = 0;
+        frameTimeIndex = 0;
+        WAIT_TIME_DELAY = 62;
+        FORCE_30FPS = 0;
+        VSYNCH_FLAG = 0;
+        vsyncActive = 0;
+    }
+    void TearDown() override
+    {
+        sys_UseSdlClock();
+        VSYNCH_FLAG = 1;
+        FORCE_30FPS = 0;
+    }
+    // One frame in which the work takes frameCost ms; returns its length.
+    uint32_t RunFrame()
+    {
+        uint32_t start = fakeNow;
+        fakeNow += frameCost;
+        game_Pace(start);
+        return fakeNow - start;
+    }
+};
+
+} // namespace
+
+TEST_F(PacingTest, FrameLengthsFollowTheCarriedBudget)
+{
+    struct Case { const char *name; int force30, vsync, vsyncWorks; uint32_t cost; std::vector<uint32_t> lengths; };
+    const Case cases[] = {
+        { "sleep paced 60 Hz", 0, 0, 0, 0, { 17, 17, 16, 17, 17, 16 } },
+        { "forced 30 Hz", 1, 0, 0, 0, { 34, 33, 33, 34, 33, 33 } },
+        { "forced 30 Hz ignores vsync", 1, 1, 1, 0, { 34, 33, 33 } },
+        { "working vsync never sleeps", 0, 1, 1, 0, { 0, 0, 0 } },
+        { "refused vsync sleeps instead", 0, 1, 0, 0, { 17, 17, 16 } },
+        { "slow frame is not followed by a sleep", 0, 0, 0, 20, { 20, 20, 20 } },
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        FORCE_30FPS = c.force30;
+        VSYNCH_FLAG = c.vsync;
+        vsyncActive = c.vsyncWorks;
+        frameCost = c.cost;
+        for (size_t i = 0; i < c.lengths.size(); i++) {
+            EXPECT_EQ(RunFrame(), c.lengths[i]) << c.name << ", frame " << i;
+        }
+        if (c.cost >= 17) {
+            EXPECT_TRUE(sleeps.empty()) << c.name;
+        }
+    }
+}
+
+TEST_F(PacingTest, FrameTimesRecordElapsedAndWrap)
+{
+    frameCost = 20;
+    RunFrame();
+    EXPECT_EQ(frameTimes[0], 20);
+    EXPECT_EQ(frameTimeIndex, 1);
+    frameCost = 3;
+    for (int i = 1; i < 256; i++) RunFrame();
+    EXPECT_EQ(frameTimeIndex, 0);
+    frameCost = 5;
+    RunFrame();
+    EXPECT_EQ(frameTimes[0], 5);   // the oldest entry is overwritten
+    EXPECT_EQ(frameTimes[1], 3);
+}
+
+TEST_F(PacingTest, QuitFrameRunsOnlyThePacing)
+{
+    gameState = GAME_STATE_QUIT;
+    game_Frame();
+    EXPECT_EQ(swaps, 0);
+    ASSERT_EQ(sleeps.size(), 1u);
+    EXPECT_EQ(sleeps[0], 17u);
+    gameState = GAME_STATE_FRONT_END;
+}
+
+TEST(Log, FrameTimesLine)
+{
+    TempDir dir;
+    std::string path = dir.path + "/errorLog.txt";
+    const char *saved = logFilePath;
+    logFilePath = path.c_str();
+    WAIT_TIME_DELAY = 62;
+    for (int i = 0; i < FRAME_TIMES_COUNT; i++) frameTimes[i] = i % 20;
+    log_FrameTimes();
+    log_Fatal("Something broke:", "detail");
+    logFilePath = saved;
+    std::string text = ReadFileText(path);
+    std::string expect = "WAIT_TIME_DELAY 10.2\n";
+    for (int i = 0; i < FRAME_TIMES_COUNT; i++) expect += std::to_string(i % 20) + " ";
+    expect += "\nSomething broke: detail\n";
+    EXPECT_EQ(text, expect);
+    EXPECT_EQ(gameState, GAME_STATE_QUIT);
+    gameState = GAME_STATE_FRONT_END;
+}

@@ -1,0 +1,498 @@
+// determinism.cpp — the replay harness: scripted play, world capture,
+// recording round trip, playback and the step-by-step comparison.
+#include "support/determinism.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include <SDL.h>
+
+#include "gameplay/checkpoint.h"
+#include "gameplay/entity.h"
+#include "gameplay/level.h"
+#include "gameplay/world.h"
+#include "graphics/camera.h"
+#include "graphics/map.h"
+#include "graphics/postfx.h"
+#include "runtime/config.h"
+#include "runtime/game.h"
+#include "runtime/input.h"
+#include "runtime/rand.h"
+#include "runtime/replay.h"
+
+namespace {
+
+// What the words of a block or a field are.
+enum Kind {
+    K_I32,      // signed integers
+    K_F32,      // float bit patterns
+    K_U8,       // one byte value per word
+    K_ENT,      // entity references: id, -1 none, -2 the save-spot marker, -3 elsewhere
+    K_PATH,     // an object record list: a hash of its pathCount values, -1 none
+    K_ENTITY,   // a whole entity record, laid out by the field table
+    K_CELLS,    // map cells, row-major
+    K_HEADS,    // (index, id) pairs of non-empty list or cell heads
+};
+
+struct Field {
+    const char *name;
+    size_t offset;
+    size_t size;
+    int kind;
+};
+
+#define DET_FIELD(f, k) { #f, offsetof(Entity, f), sizeof(((Entity *)nullptr)->f), k }
+
+// Every field of Entity in declaration order. A field added to Entity must
+// be added here too (det_CheckFieldTable tells).
+const Field entityFields[] = {
+    DET_FIELD(active, K_I32),       DET_FIELD(id, K_I32),           DET_FIELD(type, K_I32),
+    DET_FIELD(refBody, K_ENT),      DET_FIELD(x, K_F32),            DET_FIELD(y, K_F32),
+    DET_FIELD(prevX, K_F32),        DET_FIELD(prevY, K_F32),        DET_FIELD(next, K_ENT),
+    DET_FIELD(prev, K_ENT),         DET_FIELD(gridNext, K_ENT),     DET_FIELD(gridPrev, K_ENT),
+    DET_FIELD(cellX, K_I32),        DET_FIELD(cellY, K_I32),        DET_FIELD(vx, K_F32),
+    DET_FIELD(vy, K_F32),           DET_FIELD(prevVx, K_F32),       DET_FIELD(prevVy, K_F32),
+    DET_FIELD(angle, K_F32),        DET_FIELD(spin, K_F32),         DET_FIELD(chainNext, K_ENT),
+    DET_FIELD(pathX, K_PATH),       DET_FIELD(pathY, K_PATH),       DET_FIELD(pathIndex, K_I32),
+    DET_FIELD(pathCount, K_I32),    DET_FIELD(platform, K_ENT),     DET_FIELD(param, K_I32),
+    DET_FIELD(maxSpeed, K_F32),     DET_FIELD(accel, K_F32),        DET_FIELD(decel, K_F32),
+    DET_FIELD(iceAccel, K_F32),     DET_FIELD(slideDecel, K_F32),   DET_FIELD(maxRise, K_F32),
+    DET_FIELD(knockSpeed, K_F32),   DET_FIELD(jumpImpulse, K_F32),  DET_FIELD(maxFall, K_F32),
+    DET_FIELD(riseGravity, K_F32),  DET_FIELD(airDrag, K_F32),      DET_FIELD(hitDir, K_I32),
+    DET_FIELD(kickDir, K_I32),      DET_FIELD(pendingHits, K_I32),  DET_FIELD(chargeFrames, K_I32),
+    DET_FIELD(stateTimer, K_I32),   DET_FIELD(stun, K_I32),         DET_FIELD(hitOffsetX, K_F32),
+    DET_FIELD(hitOffsetY, K_F32),   DET_FIELD(hitSprayX, K_F32),    DET_FIELD(hitSprayY, K_F32),
+    DET_FIELD(aiTimer, K_I32),      DET_FIELD(dashTimer, K_I32),    DET_FIELD(impalingSaw, K_ENT),
+    DET_FIELD(canDoubleJump, K_I32), DET_FIELD(jumpHold, K_I32),    DET_FIELD(health, K_I32),
+    DET_FIELD(moveX, K_I32),        DET_FIELD(moveY, K_I32),        DET_FIELD(attack, K_I32),
+    DET_FIELD(jump, K_I32),         DET_FIELD(attackArmed, K_I32),  DET_FIELD(jumpPuff, K_I32),
+    DET_FIELD(lastMoveX, K_I32),    DET_FIELD(lastMoveY, K_I32),    DET_FIELD(attackPhase, K_I32),
+    DET_FIELD(jumpPhase, K_I32),    DET_FIELD(prevMoveX, K_I32),    DET_FIELD(stateSeen, K_I32),
+    DET_FIELD(prevAttackPhase, K_I32), DET_FIELD(prevJumpPhase, K_I32), DET_FIELD(counter, K_I32),
+    DET_FIELD(cooldown, K_I32),     DET_FIELD(latchFlag, K_I32),    DET_FIELD(action, K_I32),
+    DET_FIELD(facing, K_I32),       DET_FIELD(frame, K_I32),        DET_FIELD(frameTicks, K_I32),
+    DET_FIELD(frameTime, K_F32),    DET_FIELD(contacts, K_I32),     DET_FIELD(embedded, K_I32),
+    DET_FIELD(footLeft, K_I32),     DET_FIELD(footRight, K_I32),    DET_FIELD(onIce, K_I32),
+    DET_FIELD(spikeContacts, K_I32), DET_FIELD(prevContacts, K_I32), DET_FIELD(spikeVx, K_F32),
+    DET_FIELD(spikeVy, K_F32),      DET_FIELD(hitTally, K_I32),     DET_FIELD(swingHits, K_I32),
+    DET_FIELD(pendingPoints, K_I32), DET_FIELD(comboFade, K_F32),   DET_FIELD(combo, K_I32),
+    DET_FIELD(comboPulse, K_F32),   DET_FIELD(savedRingTimer, K_F32), DET_FIELD(comboTimer, K_I32),
+    DET_FIELD(stateFlag, K_I32),    DET_FIELD(kickedByGirl, K_I32),
+};
+constexpr int FIELD_COUNT = sizeof entityFields / sizeof entityFields[0];
+
+// Words a field takes in the canonical record.
+size_t fieldWords(const Field &f)
+{
+    if (f.kind == K_ENT || f.kind == K_PATH) return f.size / sizeof(void *);
+    return f.size / 4;
+}
+
+struct Global {
+    const char *name;
+    const void *ptr;
+    size_t size;
+    int kind;
+};
+
+// Level state outside the entities that a replay must reproduce. Run state
+// that no level start resets (the scaled clock, the story timer) and the
+// input side, which differs by design between play and playback, stay out.
+const Global globals[] = {
+    { "entityCount", &entityCount, sizeof entityCount, K_I32 },
+    { "randIndex", &randIndex, sizeof randIndex, K_U8 },
+    { "randCount", &randCount, sizeof randCount, K_I32 },
+    { "timeScale", &timeScale, sizeof timeScale, K_F32 },
+    { "currentLevel", &currentLevel, sizeof currentLevel, K_I32 },
+    { "levelTimer", &levelTimer, sizeof levelTimer, K_I32 },
+    { "levelAction", &levelAction, sizeof levelAction, K_I32 },
+    { "levelStats", &levelStats, sizeof levelStats, K_I32 },
+    { "noDamageFlag", &noDamageFlag, sizeof noDamageFlag, K_I32 },
+    { "cameraX", &cameraX, sizeof cameraX, K_F32 },
+    { "cameraY", &cameraY, sizeof cameraY, K_F32 },
+    { "cameraFollowX", &cameraFollowX, sizeof cameraFollowX, K_F32 },
+    { "cameraFollowY", &cameraFollowY, sizeof cameraFollowY, K_F32 },
+    { "cameraLook", &cameraLook, sizeof cameraLook, K_I32 },
+    { "cameraShake", &cameraShake, sizeof cameraShake, K_F32 },
+    { "girlDashFrames", &girlDashFrames, sizeof girlDashFrames, K_I32 },
+    { "girlDashing", &girlDashing, sizeof girlDashing, K_I32 },
+    { "rippleTimer", &rippleTimer, sizeof rippleTimer, K_F32 },
+    { "rippleSize", &rippleSize, sizeof rippleSize, K_F32 },
+    { "ripplePos", &ripplePos, sizeof ripplePos, K_F32 },
+    { "swirlTimer", &swirlTimer, sizeof swirlTimer, K_F32 },
+    { "ringTimer", &ringTimer, sizeof ringTimer, K_F32 },
+    { "explosionTimer", &explosionTimer, sizeof explosionTimer, K_F32 },
+    { "teleportTimer", &teleportTimer, sizeof teleportTimer, K_F32 },
+    { "flameTimer", &flameTimer, sizeof flameTimer, K_F32 },
+    { "overlayTimer", &overlayTimer, sizeof overlayTimer, K_F32 },
+    { "hurtFlashTimer", &hurtFlashTimer, sizeof hurtFlashTimer, K_I32 },
+};
+
+uint64_t fnv(uint64_t h, uint32_t w)
+{
+    for (int i = 0; i < 4; i++) {
+        h ^= (w >> (8 * i)) & 0xffu;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+uint32_t entityRef(const Entity *p)
+{
+    if (!p) return (uint32_t)-1;
+    if (entityArray && p >= entityArray && p < entityArray + entityCount) return (uint32_t)(p - entityArray);
+    if (p == &checkpointMarker) return (uint32_t)-2;
+    return (uint32_t)-3;
+}
+
+uint32_t pathRef(const int32_t *p, int32_t count)
+{
+    if (!p) return (uint32_t)-1;
+    uint64_t h = 14695981039346656037ull;
+    int32_t n = count < 0 ? 0 : (count > 4096 ? 4096 : count);
+    for (int32_t i = 0; i < n; i++) h = fnv(h, (uint32_t)p[i]);
+    return (uint32_t)(h ^ (h >> 32));
+}
+
+void appendEntity(const Entity &e, std::vector<uint32_t> &out)
+{
+    const unsigned char *base = (const unsigned char *)&e;
+    for (const Field &f : entityFields) {
+        size_t n = fieldWords(f);
+        for (size_t i = 0; i < n; i++) {
+            const unsigned char *at = base + f.offset;
+            if (f.kind == K_ENT) {
+                const Entity *p;
+                memcpy(&p, at + i * sizeof p, sizeof p);
+                out.push_back(entityRef(p));
+            } else if (f.kind == K_PATH) {
+                const int32_t *p;
+                memcpy(&p, at + i * sizeof p, sizeof p);
+                out.push_back(pathRef(p, e.pathCount));
+            } else {
+                uint32_t w;
+                memcpy(&w, at + i * 4, 4);
+                out.push_back(w);
+            }
+        }
+    }
+}
+
+std::string wordText(int kind, uint32_t w)
+{
+    char text[48];
+    if (kind == K_F32) {
+        float f;
+        memcpy(&f, &w, 4);
+        snprintf(text, sizeof text, "%.9g", (double)f);
+    } else if (kind == K_PATH) {
+        snprintf(text, sizeof text, "list#%08x", w);
+    } else {
+        snprintf(text, sizeof text, "%d", (int32_t)w);
+    }
+    return text;
+}
+
+// Names the field at word index i of a canonical entity record.
+void entityWordField(size_t i, const Field **field, size_t *element)
+{
+    size_t at = 0;
+    for (const Field &f : entityFields) {
+        size_t n = fieldWords(f);
+        if (i < at + n) {
+            *field = &f;
+            *element = i - at;
+            return;
+        }
+        at += n;
+    }
+    *field = nullptr;
+    *element = 0;
+}
+
+// Script key state as pushed to SDL.
+ScriptStep held = {};
+
+void pushKey(int32_t code, bool down)
+{
+    SDL_Event ev;
+    SDL_zero(ev);
+    ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    ev.key.keysym.sym = code;
+    SDL_PushEvent(&ev);
+}
+
+void pressKeys(const ScriptStep &k)
+{
+    struct { int8_t want, had; int32_t code; } keys[] = {
+        { (int8_t)(k.moveX < 0), (int8_t)(held.moveX < 0), IN_KB_M_LF },
+        { (int8_t)(k.moveX > 0), (int8_t)(held.moveX > 0), IN_KB_M_RT },
+        { (int8_t)(k.moveY < 0), (int8_t)(held.moveY < 0), IN_KB_M_UP },
+        { (int8_t)(k.moveY > 0), (int8_t)(held.moveY > 0), IN_KB_M_DN },
+        { k.jump, held.jump, IN_KB_JUMP },
+        { k.attack, held.attack, IN_KB_ATTACK },
+    };
+    for (auto &key : keys)
+        if ((key.want != 0) != (key.had != 0)) pushKey(key.code, key.want != 0);
+    held = k;
+}
+
+} // namespace
+
+uint64_t StateBlock::Hash() const
+{
+    uint64_t h = 14695981039346656037ull;
+    h = fnv(h, (uint32_t)kind);
+    for (uint32_t w : words) h = fnv(h, w);
+    return h;
+}
+
+std::string det_CheckFieldTable()
+{
+    // The fields must follow each other with no more than alignment padding
+    // between them and reach the end of the record.
+    size_t at = 0;
+    for (const Field &f : entityFields) {
+        if (f.offset < at) return std::string("field out of order: ") + f.name;
+        if (f.offset - at >= alignof(Entity)) return std::string("bytes before ") + f.name + " are in no field";
+        at = f.offset + f.size;
+    }
+    if (sizeof(Entity) - at >= alignof(Entity)) return "bytes at the end of Entity are in no field";
+    return "";
+}
+
+void det_ReleaseKeys() { pressKeys(ScriptStep{}); }
+
+void det_Step(const ScriptStep &keys)
+{
+    pressKeys(keys);
+    game_LevelStep();
+}
+
+std::vector<StateBlock> det_Capture()
+{
+    std::vector<StateBlock> blocks;
+    char name[64];
+    for (int32_t i = 0; entityArray && i < entityCount; i++) {
+        snprintf(name, sizeof name, "entity %d (type %d)", i, entityArray[i].type);
+        StateBlock b{ name, K_ENTITY, {} };
+        appendEntity(entityArray[i], b.words);
+        blocks.push_back(std::move(b));
+    }
+    {
+        StateBlock b{ "checkpointMarker", K_ENTITY, {} };
+        appendEntity(checkpointMarker, b.words);
+        blocks.push_back(std::move(b));
+    }
+    {
+        StateBlock b{ "entityLists", K_HEADS, {} };
+        for (int t = 0; t < OBJ_TYPE_COUNT; t++) {
+            b.words.push_back((uint32_t)t);
+            b.words.push_back(entityRef(entityLists[t]));
+        }
+        blocks.push_back(std::move(b));
+    }
+    {
+        StateBlock b{ "entityGrid", K_HEADS, {} };
+        for (int c = 0; c < GRID_CELLS * GRID_CELLS; c++) {
+            if (!entityGrid[c]) continue;
+            b.words.push_back((uint32_t)c);
+            b.words.push_back(entityRef(entityGrid[c]));
+        }
+        blocks.push_back(std::move(b));
+    }
+    int64_t cells = (mapLogic && mapGraphic) ? (int64_t)mapWidth * mapHeight : 0;
+    for (int layer = 0; layer < 2; layer++) {
+        StateBlock b{ layer ? "mapGraphic" : "mapLogic", K_CELLS, {} };
+        b.words.push_back((uint32_t)mapWidth);
+        b.words.push_back((uint32_t)mapHeight);
+        const int32_t *data = layer ? mapGraphic : mapLogic;
+        for (int64_t i = 0; i < cells; i++) b.words.push_back((uint32_t)data[i]);
+        blocks.push_back(std::move(b));
+    }
+    for (const Global &g : globals) {
+        StateBlock b{ g.name, g.kind, {} };
+        if (g.kind == K_U8) {
+            const uint8_t *p = (const uint8_t *)g.ptr;
+            for (size_t i = 0; i < g.size; i++) b.words.push_back(p[i]);
+        } else {
+            for (size_t i = 0; i + 4 <= g.size; i += 4) {
+                uint32_t w;
+                memcpy(&w, (const unsigned char *)g.ptr + i, 4);
+                b.words.push_back(w);
+            }
+        }
+        blocks.push_back(std::move(b));
+    }
+    return blocks;
+}
+
+uint64_t det_HashWorld()
+{
+    uint64_t h = 14695981039346656037ull;
+    for (const StateBlock &b : det_Capture()) {
+        uint64_t bh = b.Hash();
+        h = fnv(h, (uint32_t)bh);
+        h = fnv(h, (uint32_t)(bh >> 32));
+    }
+    return h;
+}
+
+std::vector<std::string> det_Diff(const std::vector<StateBlock> &a, const std::vector<StateBlock> &b)
+{
+    std::vector<std::string> out;
+    if (a.size() != b.size()) {
+        out.push_back("the worlds hold different numbers of blocks (" + std::to_string(a.size()) + " -> " +
+                      std::to_string(b.size()) + ")");
+    }
+    size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; i++) {
+        const StateBlock &x = a[i], &y = b[i];
+        if (x.name != y.name) {
+            out.push_back("block " + x.name + " -> " + y.name);
+            continue;
+        }
+        if (x.words == y.words) continue;
+        if (x.words.size() != y.words.size()) {
+            out.push_back(x.name + ": size " + std::to_string(x.words.size()) + " -> " +
+                          std::to_string(y.words.size()));
+            continue;
+        }
+        int shown = 0;
+        for (size_t w = 0; w < x.words.size() && shown < 16; w++) {
+            if (x.words[w] == y.words[w]) continue;
+            shown++;
+            std::string where;
+            int kind = x.kind;
+            if (x.kind == K_ENTITY) {
+                const Field *f;
+                size_t element;
+                entityWordField(w, &f, &element);
+                where = f ? f->name : "?";
+                if (f && fieldWords(*f) > 1) where += "[" + std::to_string(element) + "]";
+                kind = f ? f->kind : K_I32;
+            } else if (x.kind == K_CELLS) {
+                where = w < 2 ? (w ? "height" : "width") : "cell " + std::to_string(w - 2);
+                kind = K_I32;
+            } else if (x.kind == K_HEADS) {
+                where = "entry " + std::to_string(w / 2);
+                kind = K_I32;
+            } else {
+                where = "word " + std::to_string(w);
+            }
+            out.push_back(x.name + ": " + where + ": " + wordText(kind, x.words[w]) + " -> " +
+                          wordText(kind, y.words[w]));
+        }
+    }
+    return out;
+}
+
+std::string DeterminismReport::Describe() const
+{
+    if (!ran) return "the run did not start: " + failure;
+    if (firstStep < 0) return std::to_string(steps) + " steps replayed to identical hashes";
+    std::string s = "replay differs first at step " + std::to_string(firstStep) + " of " + std::to_string(steps);
+    for (const std::string &d : differences) s += "\n  " + d;
+    return s;
+}
+
+namespace {
+
+std::vector<uint64_t> hashes(const std::vector<StateBlock> &blocks)
+{
+    std::vector<uint64_t> h;
+    h.reserve(blocks.size());
+    for (const StateBlock &b : blocks) h.push_back(b.Hash());
+    return h;
+}
+
+void startLive(int32_t level)
+{
+    det_ReleaseKeys();
+    gameState = GAME_STATE_LEVEL;
+    levelAction = LEVEL_ACTION_NONE;
+    level_Start(level, 1);
+}
+
+} // namespace
+
+DeterminismReport det_Run(const DeterminismRun &run)
+{
+    DeterminismReport r;
+    r.steps = (int32_t)run.script.size();
+
+    // Live play, recorded by input_Update as the game records it.
+    startLive(run.level);
+    if (!girl) {
+        r.failure = "level " + std::to_string(run.level) + " has no heroine";
+        gameState = GAME_STATE_FRONT_END;
+        return r;
+    }
+    std::vector<std::vector<uint64_t>> recorded;
+    recorded.push_back(hashes(det_Capture()));
+    for (const ScriptStep &k : run.script) {
+        det_Step(k);
+        recorded.push_back(hashes(det_Capture()));
+    }
+    det_ReleaseKeys();
+    if (replayFrames != r.steps) {
+        r.failure = "recorded " + std::to_string(replayFrames) + " steps of " + std::to_string(r.steps);
+        gameState = GAME_STATE_FRONT_END;
+        return r;
+    }
+
+    // The recording goes the whole way a shared replay goes: packed,
+    // written, read back and unpacked.
+    replay_Encode();
+    replay_Save();
+    memset(replayRaw, 0, (size_t)r.steps);
+    replayFrames = 0;
+    if (!replay_Load()) {
+        r.failure = "the saved replay did not load";
+        gameState = GAME_STATE_FRONT_END;
+        return r;
+    }
+    replay_Decode();
+    if (replayFrames != r.steps) {
+        r.failure = "the replay unpacked to " + std::to_string(replayFrames) + " steps";
+        gameState = GAME_STATE_FRONT_END;
+        return r;
+    }
+    if (run.beforeReplay) run.beforeReplay();
+    r.ran = true;
+
+    // Playback: no keys held; the recorded bytes drive every step.
+    gameState = GAME_STATE_REPLAY;
+    levelAction = LEVEL_ACTION_NONE;
+    level_Start(replayLevel, 1);
+    std::vector<StateBlock> mismatch;
+    for (int32_t step = 0; step <= r.steps; step++) {
+        if (step > 0) det_Step(ScriptStep{});
+        std::vector<StateBlock> now = det_Capture();
+        if (hashes(now) != recorded[(size_t)step]) {
+            r.firstStep = step;
+            mismatch = std::move(now);
+            break;
+        }
+    }
+    if (r.firstStep < 0) {
+        gameState = GAME_STATE_FRONT_END;
+        return r;
+    }
+
+    // Which fields: play the script again up to the differing step (it
+    // reproduces the recorded hashes, or that is itself a desync) and
+    // compare the two worlds there block by block.
+    startLive(run.level);
+    for (int32_t step = 1; step <= r.firstStep; step++) det_Step(run.script[(size_t)step - 1]);
+    det_ReleaseKeys();
+    std::vector<StateBlock> again = det_Capture();
+    if (hashes(again) != recorded[(size_t)r.firstStep])
+        r.differences.push_back("the live run itself did not repeat at this step");
+    std::vector<std::string> d = det_Diff(again, mismatch);
+    r.differences.insert(r.differences.end(), d.begin(), d.end());
+    gameState = GAME_STATE_FRONT_END;
+    return r;
+}
