@@ -724,26 +724,29 @@ void actor_RestorePose(Entity *e, float x, float y, float vx, float vy, const En
 
 namespace {
 
+// One walker call: the position being settled and what happened to it.
 struct Walk {
     Entity *e;
-    Entity *doors;      // door chain near the target
-    float px, py;       // the position being settled
-    int32_t restored;   // the saved pose was put back
-    const Entity *saved;
-
-    void sense() { collide_SenseContacts(e, px, py, doors); }
-    void senseAt(float x, float y) { collide_SenseContacts(e, x, y, doors); }
-    bool c(int i) const { return e->contacts[i] != 0; }
-    void restorePose()
-    {
-        e->action = saved->action;
-        e->frame = saved->frame;
-        e->facing = saved->facing;
-        e->frameTicks = saved->frameTicks;
-        e->frameTime = saved->frameTime;
-        restored = 1;
-    }
+    Entity *doors;        // door chain near the target
+    float px, py;         // the position being settled
+    int32_t restored;     // the saved pose was put back
+    const Entity *saved;  // the pose of the start of the update
 };
+
+void walkSenseAt(Walk &w, float x, float y) { collide_SenseContacts(w.e, x, y, w.doors); }
+void walkSense(Walk &w) { walkSenseAt(w, w.px, w.py); }
+bool walkFlag(const Walk &w, int i) { return w.e->contacts[i] != 0; }
+
+void walkRestorePose(Walk &w)
+{
+    Entity *e = w.e;
+    e->action = w.saved->action;
+    e->frame = w.saved->frame;
+    e->facing = w.saved->facing;
+    e->frameTicks = w.saved->frameTicks;
+    e->frameTime = w.saved->frameTime;
+    w.restored = 1;
+}
 
 Entity *doorChainNear(const Entity *e, float x, float y)
 {
@@ -778,7 +781,7 @@ bool escapeCorner(Walk &w, float prevX, float prevY, float prevVx, float prevVy)
         for (int n = 0; n < PUSH_LIMIT; n++) {
             w.px += stepX[corner];
             w.py += stepY[corner];
-            w.sense();
+            walkSense(w);
             if (e->embedded[corner]) break;
             if (!allOverlaps(e)) return false;
         }
@@ -791,13 +794,13 @@ void stepUp(Walk &w)
 {
     float startY = w.py;
     int n = 0;
-    while (w.c(CONTACT_FLOOR_OVERLAP) && !w.c(CONTACT_CEIL_OVERLAP) && !w.c(CONTACT_CEIL_TOUCH) &&
+    while (walkFlag(w, CONTACT_FLOOR_OVERLAP) && !walkFlag(w, CONTACT_CEIL_OVERLAP) && !walkFlag(w, CONTACT_CEIL_TOUCH) &&
            n < STEP_UP_LIMIT) {
         w.py -= 1.0f;
-        w.sense();
+        walkSense(w);
         n++;
-        if (w.c(CONTACT_CEIL_OVERLAP)) {
-            w.restorePose();
+        if (walkFlag(w, CONTACT_CEIL_OVERLAP)) {
+            walkRestorePose(w);
             break;
         }
     }
@@ -807,14 +810,14 @@ void stepUp(Walk &w)
 // The vertical nudge that goes with each unit of a sideways push.
 void nudgeVertically(Walk &w)
 {
-    if (w.c(CONTACT_CEIL_OVERLAP) && !w.c(CONTACT_FLOOR_OVERLAP)) {
+    if (walkFlag(w, CONTACT_CEIL_OVERLAP) && !walkFlag(w, CONTACT_FLOOR_OVERLAP)) {
         w.py += 1.0f;
-        w.sense();
-        if (w.c(CONTACT_CEIL_OVERLAP) && w.c(CONTACT_FLOOR_OVERLAP)) w.py -= 1.0f;
-    } else if (w.c(CONTACT_FLOOR_OVERLAP) && !w.c(CONTACT_CEIL_OVERLAP)) {
+        walkSense(w);
+        if (walkFlag(w, CONTACT_CEIL_OVERLAP) && walkFlag(w, CONTACT_FLOOR_OVERLAP)) w.py -= 1.0f;
+    } else if (walkFlag(w, CONTACT_FLOOR_OVERLAP) && !walkFlag(w, CONTACT_CEIL_OVERLAP)) {
         w.py -= 1.0f;
-        w.sense();
-        if (w.c(CONTACT_CEIL_OVERLAP) && w.c(CONTACT_FLOOR_OVERLAP)) w.py += 1.0f;
+        walkSense(w);
+        if (walkFlag(w, CONTACT_CEIL_OVERLAP) && walkFlag(w, CONTACT_FLOOR_OVERLAP)) w.py += 1.0f;
     }
 }
 
@@ -824,12 +827,12 @@ void pushSideways(Walk &w, int dir)
     int into = dir < 0 ? CONTACT_RIGHT_OVERLAP : CONTACT_LEFT_OVERLAP;
     int away = dir < 0 ? CONTACT_LEFT_OVERLAP : CONTACT_RIGHT_OVERLAP;
     int awayTouch = dir < 0 ? CONTACT_LEFT_TOUCH : CONTACT_RIGHT_TOUCH;
-    for (int n = 0; n < PUSH_LIMIT && w.c(into) && !w.c(away); n++) {
-        if (w.c(awayTouch)) break;
+    for (int n = 0; n < PUSH_LIMIT && walkFlag(w, into) && !walkFlag(w, away); n++) {
+        if (walkFlag(w, awayTouch)) break;
         w.px += (float)dir;
-        w.sense();
-        if (w.c(away)) {
-            w.restorePose();
+        walkSense(w);
+        if (walkFlag(w, away)) {
+            walkRestorePose(w);
             break;
         }
         nudgeVertically(w);
@@ -842,15 +845,15 @@ void pushVertically(Walk &w, int dir)
     int from = dir > 0 ? CONTACT_CEIL_OVERLAP : CONTACT_FLOOR_OVERLAP;
     int other = dir > 0 ? CONTACT_FLOOR_OVERLAP : CONTACT_CEIL_OVERLAP;
     int otherTouch = dir > 0 ? CONTACT_FLOOR_TOUCH : CONTACT_CEIL_TOUCH;
-    if (!w.c(from) || w.c(other) || w.c(otherTouch)) return;
+    if (!walkFlag(w, from) || walkFlag(w, other) || walkFlag(w, otherTouch)) return;
     for (int n = 0; n < PUSH_LIMIT; n++) {
         w.py += (float)dir;
-        w.sense();
-        if (w.c(other)) {
-            w.restorePose();
+        walkSense(w);
+        if (walkFlag(w, other)) {
+            walkRestorePose(w);
             return;
         }
-        if (!w.c(from)) return;
+        if (!walkFlag(w, from)) return;
     }
 }
 
@@ -861,7 +864,7 @@ bool freeSpotSearch(Walk &w)
             const float tx[4] = { w.px + (float)j, w.px - (float)j, w.px + (float)j, w.px - (float)j };
             const float ty[4] = { w.py + (float)i, w.py + (float)i, w.py - (float)i, w.py - (float)i };
             for (int k = 0; k < 4; k++) {
-                w.senseAt(tx[k], ty[k]);
+                walkSenseAt(w, tx[k], ty[k]);
                 if (!anyOverlap(w.e)) {
                     w.px = tx[k];
                     w.py = ty[k];
@@ -877,44 +880,44 @@ bool freeSpotSearch(Walk &w)
 void keepWall(Walk &w, int dir)
 {
     int touch = dir > 0 ? CONTACT_RIGHT_TOUCH : CONTACT_LEFT_TOUCH;
-    w.sense();
-    if (w.c(touch)) return;
+    walkSense(w);
+    if (walkFlag(w, touch)) return;
     float startX = w.px;
     for (int n = 0; n < KEEP_LIMIT; n++) {
         w.px += (float)dir;
-        w.sense();
-        if (w.c(CONTACT_LEFT_OVERLAP) || w.c(CONTACT_RIGHT_OVERLAP)) break;
-        if (w.c(touch)) return;
+        walkSense(w);
+        if (walkFlag(w, CONTACT_LEFT_OVERLAP) || walkFlag(w, CONTACT_RIGHT_OVERLAP)) break;
+        if (walkFlag(w, touch)) return;
     }
     w.px = startX;
 }
 
 void keepCeiling(Walk &w)
 {
-    w.sense();
-    if (w.c(CONTACT_CEIL_TOUCH)) return;
+    walkSense(w);
+    if (walkFlag(w, CONTACT_CEIL_TOUCH)) return;
     float startY = w.py;
     for (int n = 1; n <= KEEP_LIMIT; n++) {
         w.py -= 1.0f;
-        w.sense();
-        if (w.c(CONTACT_CEIL_OVERLAP) || w.c(CONTACT_FLOOR_OVERLAP)) break;
+        walkSense(w);
+        if (walkFlag(w, CONTACT_CEIL_OVERLAP) || walkFlag(w, CONTACT_FLOOR_OVERLAP)) break;
         // A ceiling first met this far up is not the one of last step.
-        if (w.c(CONTACT_CEIL_TOUCH) && n <= CEILING_KEEP_TOUCH) return;
+        if (walkFlag(w, CONTACT_CEIL_TOUCH) && n <= CEILING_KEEP_TOUCH) return;
     }
     w.py = startY;
 }
 
 void keepFloor(Walk &w)
 {
-    w.sense();
-    if (w.c(CONTACT_FLOOR_TOUCH)) return;
+    walkSense(w);
+    if (walkFlag(w, CONTACT_FLOOR_TOUCH)) return;
     int limit = w.e->type == OBJ_STABBY ? KEEP_LIMIT_STABBY : KEEP_LIMIT;
     float startY = w.py;
     for (int n = 0; n < limit; n++) {
         w.py += 1.0f;
-        w.sense();
-        if (w.c(CONTACT_CEIL_OVERLAP) || w.c(CONTACT_FLOOR_OVERLAP)) break;
-        if (w.c(CONTACT_FLOOR_TOUCH)) return;
+        walkSense(w);
+        if (walkFlag(w, CONTACT_CEIL_OVERLAP) || walkFlag(w, CONTACT_FLOOR_OVERLAP)) break;
+        if (walkFlag(w, CONTACT_FLOOR_TOUCH)) return;
     }
     w.py = startY;
 }
@@ -925,9 +928,9 @@ void liftLanding(Walk &w)
     float startY = w.py;
     for (int n = 0; n < LANDING_LIFT_LIMIT; n++) {
         w.py -= 1.0f;
-        w.sense();
+        walkSense(w);
         if (anyOverlap(w.e)) break;
-        if (w.c(CONTACT_FLOOR_TOUCH)) return;
+        if (walkFlag(w, CONTACT_FLOOR_TOUCH)) return;
     }
     w.py = startY;
 }
@@ -959,7 +962,7 @@ void move_StepWalker(Entity *e, MoveRecord *rec, const Entity *saved, float x, f
     w.py = y;
     w.restored = 0;
     w.saved = saved;
-    w.sense();
+    walkSense(w);
 
     bool finished = false;
     if (allOverlaps(e)) finished = escapeCorner(w, prevX, prevY, prevVx, prevVy);
@@ -967,7 +970,7 @@ void move_StepWalker(Entity *e, MoveRecord *rec, const Entity *saved, float x, f
     if (!finished) {
         if (last[CONTACT_FLOOR_TOUCH] && !last[CONTACT_LEFT_TOUCH] && !last[CONTACT_RIGHT_TOUCH]) stepUp(w);
         pushSideways(w, -1);
-        if (!w.c(CONTACT_RIGHT_OVERLAP)) pushSideways(w, +1);
+        if (!walkFlag(w, CONTACT_RIGHT_OVERLAP)) pushSideways(w, +1);
         pushVertically(w, +1);
         pushVertically(w, -1);
         if (anyOverlap(e)) freeSpotSearch(w);
@@ -994,7 +997,7 @@ void move_StepWalker(Entity *e, MoveRecord *rec, const Entity *saved, float x, f
     if (last[CONTACT_LEFT_TOUCH] && !e->platform) keepWall(w, -1);
     if (last[CONTACT_CEIL_TOUCH]) keepCeiling(w);
     if (last[CONTACT_FLOOR_TOUCH]) keepFloor(w);
-    if (isHeroine(e) && e->action == ACT_LAND && last[CONTACT_FLOOR_TOUCH] && !w.c(CONTACT_FLOOR_TOUCH))
+    if (isHeroine(e) && e->action == ACT_LAND && last[CONTACT_FLOOR_TOUCH] && !walkFlag(w, CONTACT_FLOOR_TOUCH))
         liftLanding(w);
 
     if (!w.restored) {

@@ -4,12 +4,14 @@
 
 #include <SDL.h>
 
+#include "frontend/screens.h"
 #include "gameplay/world.h"
 #include "graphics/video.h"
 #include "runtime/config.h"
 #include "runtime/input.h"
 #include "runtime/log.h"
 #include "runtime/sysclock.h"
+#include "services/movie.h"
 
 // Run state.
 int32_t gameState = GAME_STATE_FRONT_END;
@@ -35,6 +37,7 @@ void game_Init()
     sdlUp = true;
     video_Init();
     input_Init();
+    movie_Init();
 }
 
 // The pad poll, the input update and the rumble output that start every
@@ -58,6 +61,7 @@ static void game_ExtraStep()
 {
     if (gameState == GAME_STATE_FRONT_END) {
         game_InputPrologue();
+        frontend_Update();
     } else if (tutorialMode) {
         game_InputPrologue();
     } else if (gameState == GAME_STATE_LEVEL || gameState == GAME_STATE_REPLAY) {
@@ -69,6 +73,8 @@ static void game_MainStep()
 {
     if (gameState == GAME_STATE_FRONT_END) {
         game_InputPrologue();
+        frontend_Update();
+        frontend_Draw();
         sys_SwapWindow();
     } else if (tutorialMode) {
         game_InputPrologue();
@@ -108,6 +114,7 @@ void game_Frame()
 
 void game_Shutdown()
 {
+    movie_Shutdown();
     video_Shutdown();
     input_Shutdown();
     if (sdlUp) SDL_Quit();

@@ -314,7 +314,8 @@ void fig_Draw(const Figure &f, const Style &s)
     dir(PI * 0.5f + f.lean + f.headTilt, 1.0f, &fx, &fy);   // forward, toward -x
     if (s.kind == FIG_GIRL) {
         // Dark hair: a cap over the back of the head and strands behind.
-        d_Ellipse(j.headX + 0.7f, j.headY - 0.6f, s.headR * 0.95f, s.headR * 0.8f, 0.3f, ink);
+        d_Ellipse(j.headX + 1.0f, j.headY - 1.0f, s.headR * 0.85f, s.headR * 0.7f, 0.3f, ink);
+        d_Line(j.headX - 1.8f, j.headY - 2.2f, j.headX + 1.0f, j.headY - 2.6f, 1.0f, ink);   // fringe
         float hair[8] = { j.headX + 1.0f, j.headY - 1.2f, j.headX + 3.2f, j.headY + 0.3f + cg_Sin(f.wave * 2 * PI) * 0.4f,
                           j.headX + 4.2f, j.headY + 2.0f + cg_Sin(f.wave * 2 * PI + 1.0f) * 0.6f,
                           j.headX + 4.6f, j.headY + 3.6f };
@@ -1433,31 +1434,35 @@ void cg_Page()
     }
 }
 
-void lantern_Draw(float glow, float alpha)
+// The save spot: a ring of candle-lit sigils on the ground where she knelt.
+void sigil_Draw(float glow, float alpha)
 {
-    float cx = 7.0f;
-    d_Glow(cx, 9.0f, 7.0f * glow + 1.0f, cg_WithAlpha(cgEmber, 0.45f * alpha));
-    d_Line(cx, 0.5f, cx, 3.0f, 0.6f, cg_WithAlpha(cgInk, alpha));
-    float body[8] = { cx - 3.5f, 4.0f, cx + 3.5f, 4.0f, cx + 2.8f, 14.0f, cx - 2.8f, 14.0f };
-    d_Poly(body, 4, cg_WithAlpha(cgInk, alpha));
-    float pane[8] = { cx - 2.4f, 5.2f, cx + 2.4f, 5.2f, cx + 1.9f, 12.8f, cx - 1.9f, 12.8f };
-    d_Poly(pane, 4, cg_WithAlpha(cg_Mix(cgEmber, cgGold, glow), alpha));
-    d_Disc(cx, 10.0f, 1.2f * glow + 0.3f, cg_WithAlpha(cgPaper, alpha));
+    float cx = 10.0f, cy = 5.5f;
+    d_Glow(cx, cy, 9.0f * glow + 2.0f, cg_WithAlpha(cgEmber, 0.35f * alpha));
+    d_Ellipse(cx, cy, 8.5f, 2.2f, 0.0f, cg_WithAlpha(cgInk, 0.8f * alpha));
+    d_Ellipse(cx, cy, 7.5f, 1.6f, 0.0f, cg_WithAlpha(cg_Mix(cgBlood, cgEmber, 0.5f * glow), alpha));
+    d_Ellipse(cx, cy, 6.0f, 1.0f, 0.0f, cg_WithAlpha(cgInk, 0.9f * alpha));
+    for (int i = 0; i < 3; i++) {
+        float x = 4.0f + 6.0f * (float)i;
+        d_Rect(x - 0.5f, 2.0f, x + 0.5f, 5.0f, cg_WithAlpha(cgBone, alpha));
+        d_Ellipse(x, 1.4f, 0.5f, 0.9f * glow + 0.3f, 0.0f, cg_WithAlpha(cgGold, alpha));
+    }
 }
 
 void cg_SaveSpot()
 {
-    Box body = box(-28, 27, -32, 31);
+    // The marker stands 80 units above the spot; its picture lies at the feet.
+    Box body = box(-40, 39, 48, 79);
     for (int i = 0; i < 6; i++) {
-        pose_Begin(14, 16);
-        lantern_Draw(0.75f + 0.25f * wave((float)i / 6.0f), 1.0f);
-        rec_Add(8, 1, pose_End(), 5, -7, -8, body, NO_BOX, body);
+        pose_Begin(20, 8);
+        sigil_Draw(0.75f + 0.25f * wave((float)i / 6.0f), 1.0f);
+        rec_Add(8, 1, pose_End(), 5, -10, 12, body, NO_BOX, body);
     }
     for (int i = 0; i < 8; i++) {
         float t = (float)i / 7.0f;
-        pose_Begin(14, 16);
-        lantern_Draw(0.3f + 1.2f * tri(t), 0.3f + 0.7f * t);
-        rec_Add(8, 68, pose_End(), 3, -7, -8, body, NO_BOX, body);
+        pose_Begin(20, 8);
+        sigil_Draw(0.3f + 1.2f * tri(t), 0.3f + 0.7f * t);
+        rec_Add(8, 68, pose_End(), 3, -10, 12, body, NO_BOX, body);
     }
 }
 

@@ -1,0 +1,140 @@
+// sheets.h — where every piece of the front end's sheets lies, in sheet
+// pixels, and the sheets' sizes. The loader cuts its display lists from
+// these rectangles and the content generator paints the pieces into them,
+// so the two always agree.
+#pragma once
+
+struct SheetRect { float x, y, w, h; };
+
+// ---- "Content/Screens/scr_01_global.png" -----------------------------------
+namespace GlobalSheet {
+constexpr float W = 1680, H = 1300;
+// Nine 66x67 button glyphs in one column: controller, joystick, keyboard,
+// each confirm, back, alt (rows 660 + 68 k).
+constexpr float GLYPH_X = 0, GLYPH_Y0 = 660, GLYPH_PITCH = 68, GLYPH_W = 66, GLYPH_H = 67;
+constexpr SheetRect newMarker = { 1040, 1060, 46, 24 };
+constexpr SheetRect bonusStamp = { 1100, 1060, 166, 22 };
+constexpr SheetRect pauseFrame = { 0, 0, 384, 341 };
+// Pause row labels 0..4 and the wide Quit label (5); their highlights.
+constexpr float PAUSE_LABEL_X = 400, PAUSE_HIGHLIGHT_X = 710, PAUSE_LABEL_PITCH = 30;
+constexpr float PAUSE_LABEL_W = 300, PAUSE_LABEL_H = 29;
+// Prompt panels, all drawn at (PROMPT_X, PROMPT_Y) except the continue prompt.
+constexpr SheetRect mainQuitPrompt = { 400, 200, 620, 260 };
+constexpr SheetRect pauseQuitPrompt = { 400, 470, 620, 260 };
+constexpr SheetRect pauseQuitKeepPrompt = { 400, 740, 620, 260 };
+constexpr SheetRect restartWarning = { 400, 1010, 620, 260 };
+constexpr SheetRect resetPrompt = { 1040, 0, 620, 260 };
+constexpr SheetRect continuePrompt = { 1040, 270, 620, 350 };
+// The Quit page of the main menu: the Play page with this piece over its picture.
+constexpr SheetRect quitPicture = { 1040, 640, 600, 400 };
+}
+constexpr float PROMPT_X = 330, PROMPT_Y = 200;             // glyphs at (409, 368) and (693, 368)
+constexpr float CONTINUE_PROMPT_X = 330, CONTINUE_PROMPT_Y = 150;
+constexpr float QUIT_PICTURE_X = 340, QUIT_PICTURE_Y = 90;
+constexpr float PAUSE_FRAME_X = 448, PAUSE_FRAME_Y = 207;
+constexpr float PAUSE_LABEL_SCREEN_X = 536, PAUSE_LABEL_SCREEN_Y0 = 318, PAUSE_LABEL_SCREEN_PITCH = 38;
+
+// ---- "Content/Screens/scr_02_main.png" -------------------------------------
+namespace MainSheet {
+constexpr float W = 2560, H = 1760;
+// Full-screen pages with Play, Extras and Options selected (Quit is composed).
+constexpr SheetRect pages[3] = { { 0, 0, 1280, 720 }, { 1280, 0, 1280, 720 }, { 0, 720, 1280, 720 } };
+constexpr SheetRect itemHighlights[4] = {
+    { 1280, 720, 150, 70 }, { 1440, 720, 210, 70 }, { 1660, 720, 225, 70 }, { 1895, 720, 150, 70 } };
+constexpr SheetRect difficultyPanels[2] = { { 1280, 800, 1000, 360 }, { 1280, 1170, 1000, 360 } };
+constexpr SheetRect difficultyHighlights[2] = { { 0, 1440, 450, 300 }, { 460, 1440, 450, 300 } };
+constexpr SheetRect optionsCursor = { 920, 1440, 56, 56 };
+}
+constexpr float MAIN_ITEM_X[4] = { 285, 437, 654, 886 };
+constexpr float MAIN_ITEM_Y = 546;
+constexpr float DIFFICULTY_PANEL_X = 140, DIFFICULTY_PANEL_Y = 160;
+constexpr float DIFFICULTY_HIGHLIGHT_X[2] = { 167, 661 };
+constexpr float DIFFICULTY_HIGHLIGHT_Y = 188;
+
+// ---- "Content/Screens/scr_03_selection.png" --------------------------------
+namespace SelectSheet {
+constexpr float W = 4000, H = 2160;
+// Entry pictures 0..11, 596x720 each, four to a row.
+constexpr float ENTRY_W = 596, ENTRY_H = 720;
+constexpr SheetRect backgrounds[2] = { { 2384, 0, 684, 1440 }, { 3068, 0, 684, 1440 } };   // normal, novice
+// Level titles 1..11 and their highlights, 42 apart.
+constexpr float LABEL_X = 2384, LABEL_HIGHLIGHT_X = 2690, LABEL_Y0 = 1440, LABEL_PITCH = 42;
+constexpr float LABEL_W = 300, LABEL_H = 40;
+// Chapter headings (levels 2..4, 5..7, 8..10, 11) and difficulty headings (normal, novice).
+constexpr float HEADING_X = 2996, HEADING_Y0 = 1440, HEADING_PITCH = 46, HEADING_W = 300, HEADING_H = 44;
+constexpr SheetRect difficultyHeadings[2] = { { 2996, 1630, 300, 44 }, { 2996, 1676, 300, 44 } };
+constexpr SheetRect markerLarge = { 3500, 1700, 101, 39 };
+constexpr SheetRect markerSmall = { 3610, 1700, 38, 39 };
+constexpr SheetRect newMarker = { 3660, 1700, 46, 24 };
+constexpr float BACK_GLYPH_X = 2996, BACK_GLYPH_Y0 = 1730, BACK_GLYPH_PITCH = 43, BACK_GLYPH_W = 89, BACK_GLYPH_H = 41;
+constexpr SheetRect rulePixel = { 3092, 1732, 1, 1 };      // inside a solid 6x6 block at (3090, 1730)
+constexpr SheetRect recordPanel = { 2384, 1906, 563, 178 };
+constexpr SheetRect novicePanel = { 2950, 1906, 563, 178 };
+// Tutorial cards 0..10, 27 high, 29 apart, left-aligned.
+constexpr float CARD_X = 3304, CARD_Y0 = 1440, CARD_PITCH = 29, CARD_H = 27;
+constexpr SheetRect stripBackdrop = { 3500, 1440, 386, 50 };
+constexpr SheetRect stripFrame = { 3500, 1500, 500, 84 };
+constexpr SheetRect arrowLeft = { 3500, 1600, 24, 48 };
+constexpr SheetRect arrowRight = { 3530, 1600, 24, 48 };
+}
+constexpr float SELECT_ENTRY_X = 684, SELECT_ENTRY_Y = 0;
+constexpr float SELECT_LABEL_X = 80;                // the selected title moves 68 right
+constexpr float SELECT_HEADING_X = 60;
+constexpr float SELECT_HEADING_Y[4] = { 452, 692, 933, 1181 };
+constexpr float SELECT_DIFFICULTY_HEADING_X = 60, SELECT_DIFFICULTY_HEADING_Y = 98;
+constexpr float SELECT_TUT_ROW_X = 80;              // the strip's row label is part of the background
+constexpr float SELECT_TUT_NEW_X = 250, SELECT_TUT_NEW_Y = 190;
+constexpr float STRIP_BACKDROP_X = 795, STRIP_BACKDROP_Y = 258;
+constexpr float STRIP_FRAME_X = 780, STRIP_FRAME_Y = 241;
+constexpr float STRIP_CARD_WIDTH[11] = { 169, 159, 145, 181, 173, 98, 119, 166, 190, 164, 169 };
+
+// ---- "Content/Screens/scr_05_options.png" ----------------------------------
+namespace OptionsSheet {
+constexpr float W = 1700, H = 770;
+constexpr float ICON = 48;                          // icon n at (n % 26 x 48, n / 26 x 48)
+constexpr float DEVICE_GLYPH_Y = 192;               // glyph padKind x 3 + n at (index x 48, 192)
+constexpr SheetRect arrowLeft = { 0, 250, 24, 40 };
+constexpr SheetRect arrowRight = { 30, 250, 24, 40 };
+constexpr SheetRect entryArrow = { 60, 250, 40, 40 };
+constexpr SheetRect onLabel = { 110, 250, 40, 30 };
+constexpr SheetRect offLabel = { 160, 250, 48, 30 };
+constexpr SheetRect barPixel = { 252, 262, 1, 1 };       // inside a solid 8x8 block at (248, 258)
+constexpr SheetRect controlsPanels[3] = { { 0, 300, 560, 460 }, { 565, 300, 560, 460 }, { 1130, 300, 560, 460 } };
+}
+constexpr float CONTROLS_PANEL_X = 648, CONTROLS_PANEL_Y = 117;
+constexpr float OPTIONS_ROW_Y0 = 114, OPTIONS_ROW_PITCH = 61, OPTIONS_ROW_GAP = 28;   // the gap from row 5 on
+
+// ---- "Content/Screens/scr_04_extra.png" ------------------------------------
+namespace ExtrasSheet {
+constexpr float W = 3400, H = 1800;
+constexpr SheetRect page = { 0, 0, 1280, 720 };
+constexpr SheetRect tabBar = { 0, 720, 1280, 80 };
+// Four tab labels and their highlights, 52 apart.
+constexpr float TAB_X = 0, TAB_HIGHLIGHT_X = 210, TAB_Y0 = 810, TAB_PITCH = 52, TAB_W = 200, TAB_H = 50;
+// Right-hand panels: guest pages 0..4, then hint pages 0..2, three to a row.
+constexpr float PANEL_X0 = 1700, PANEL_PITCH = 570, PANEL_W = 560, PANEL_H = 560;
+constexpr float PORTRAIT_X0 = 420, PORTRAIT_Y = 810, PORTRAIT_PITCH = 250, PORTRAIT_W = 248, PORTRAIT_H = 217;
+constexpr SheetRect envelope = { 420, 1030, 270, 242 };
+constexpr SheetRect lockPiece = { 700, 1030, 130, 133 };
+constexpr SheetRect lockCreditPiece = { 840, 1030, 130, 133 };
+constexpr SheetRect badgeBlank = { 980, 1030, 100, 100 };
+constexpr SheetRect highlight = { 1090, 1030, 270, 242 };
+constexpr SheetRect arrowUp = { 1370, 1030, 60, 30 };
+constexpr SheetRect arrowDown = { 1370, 1070, 60, 30 };
+// Cut-scene pictures 0..7, four to a row.
+constexpr float CUT_X0 = 0, CUT_Y0 = 1290, CUT_PITCH_X = 410, CUT_PITCH_Y = 250, CUT_W = 400, CUT_H = 240;
+}
+constexpr float EXTRAS_PANEL_X = 660, EXTRAS_PANEL_Y = 130;
+
+// ---- other pictures ---------------------------------------------------------
+// Help pages: 1280 x 882 JPEGs; the page is the top 1280 x 720 and the
+// arrows (44x162) sit below it, left then right.
+constexpr float HELP_W = 1280, HELP_H = 882;
+constexpr SheetRect helpArrowLeft = { 0, 720, 44, 162 };
+constexpr SheetRect helpArrowRight = { 44, 720, 44, 162 };
+constexpr float HELP_ARROW_LEFT_X = 24, HELP_ARROW_RIGHT_X = 1212, HELP_ARROW_Y = 279;
+// Rank pictures RANK_S..RANK_D: 436x128 from rows 1 + 129 k.
+constexpr float RANKS_W = 440, RANKS_H = 648;
+constexpr float RANK_X = 146, RANK_Y = 533;
+// Results banners (tutorial, artwork, guest key), 1280x150 each, drawn at (0, 139).
+constexpr float BANNER_W = 1280, BANNER_H = 450, BANNER_ROW = 150;
