@@ -81,6 +81,12 @@ protected:
     void Draw()
     {
         renderScene();
+        ReadBack();
+    }
+
+    // The window's pixels into pixels (rows top first), then a swap.
+    void ReadBack()
+    {
         glFinish();
         std::vector<uint8_t> raw((size_t)W * H * 4);
         glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
@@ -187,4 +193,40 @@ TEST_F(SceneWindow, StoryLevelOneShowsItsTilesAndTheHeroineWhereTheCameraPutsThe
     std::string png = std::string(QG_CONTENT_DIR) + "/../scene_level1.png";
     EXPECT_EQ(lodepng_encode32_file(png.c_str(), pixels.data(), W, H), 0u) << png;
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+TEST_F(SceneWindow, MirroredListsMirrorExceptTheSaveSpotMarker)
+{
+    // Each frame's two lists drawn side by side on black: the heroine's
+    // mirrored picture is her normal one flipped, the marker's is the same.
+    struct Case { int type, action; bool flips; };
+    for (Case c : { Case{ OBJ_GIRL, 1, true }, Case{ OBJ_SAVESPOT, 1, false } }) {
+        const SpriteFrame *f = frames_Get(c.type, c.action, 0);
+        ASSERT_NE(f, nullptr);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindTexture(GL_TEXTURE_2D, framesTexture);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        for (int facing = 0; facing < 2; facing++) {
+            glPushMatrix();
+            glTranslatef(100.0f + 400.0f * (float)facing, 100.0f, 0.0f);
+            glCallList((GLuint)frames_List(c.type, c.action, 0, facing));
+            glPopMatrix();
+        }
+        ReadBack();
+        int w = 3 * f->srcW, h = 3 * f->srcH, same = 0, flipped = 0, lit = 0;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                const uint8_t *a = At(100 + x, 100 + y), *b = At(500 + x, 100 + y), *m = At(500 + w - 1 - x, 100 + y);
+                if (a[0] + a[1] + a[2] > 60) lit++;
+                if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) same++;
+                if (a[0] == m[0] && a[1] == m[1] && a[2] == m[2]) flipped++;
+            }
+        EXPECT_GT(lit, 30) << c.type;
+        if (c.flips) {
+            EXPECT_EQ(flipped, w * h) << c.type;
+            EXPECT_LT(same, w * h) << c.type;
+        } else {
+            EXPECT_EQ(same, w * h) << c.type;
+        }
+    }
 }

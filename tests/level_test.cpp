@@ -10,13 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "frontend/progress.h"
 #include "gameplay/entity.h"
 #include "gameplay/level.h"
+#include "graphics/camera.h"
 #include "graphics/map.h"
 #include "runtime/bytes.h"
 #include "runtime/game.h"
 #include "runtime/log.h"
 #include "runtime/rand.h"
+#include "support/entity_check.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -217,6 +220,7 @@ TEST_F(LevelTest, ListsAndCellsHoldLaterRecordsFirst)
     Build({ kHeroine, { OBJ_SHAMBLER, 0, 900, 2000, {}, {}, 0 }, { OBJ_SHAMBLER, 1, 910, 2000, {}, {}, 0 },
             { OBJ_SHAMBLER, 1, 920, 2000, {}, {}, 0 } });
     const Entity *a = &entityArray[1], *b = &entityArray[2], *c = &entityArray[3];
+    EXPECT_EQ(CheckEntityWorld(), "");
     EXPECT_EQ(entityLists[OBJ_SHAMBLER], c);
     EXPECT_EQ(c->next, b);
     EXPECT_EQ(b->next, a);
@@ -259,6 +263,17 @@ TEST_F(LevelTest, WaypointAndTargetLists)
     EXPECT_EQ(entityArray[6].moveY, 0);
     EXPECT_EQ(entityArray[7].pathCount, 1);
     EXPECT_EQ(entityArray[7].moveY, 1);
+}
+
+TEST_F(LevelTest, PositionsFarOutsideTheWorldStayDefined)
+{
+    Build({ { OBJ_GIRL, 1, INT32_MIN, INT32_MAX, {}, {}, 0 }, { OBJ_DOOR_V, 1, INT32_MAX, INT32_MIN, {}, {}, 0 } });
+    ASSERT_NE(girl, nullptr);
+    EXPECT_FALSE(InCell(girl));          // outside the grid: in its list only
+    EXPECT_TRUE(InTypeList(girl));
+    EXPECT_EQ(entityArray[1].pathX[0], INT32_MAX);
+    EXPECT_EQ(entityArray[1].pathY[0], INT32_MIN);
+    EXPECT_EQ(cameraFollowX, (float)INT32_MIN);
 }
 
 TEST_F(LevelTest, SawStopFlagAndSpeed)
@@ -366,8 +381,8 @@ TEST_F(LevelTest, LoadAllReportsMissingAndBadFilesAndCountsPages)
     ASSERT_TRUE(bytes_SaveBuffer(good.data(), good.size(), (dir.path + "/Content/Objects/objectData2.bin").c_str()));
     ASSERT_TRUE(bytes_SaveBuffer(bad.data(), bad.size(), (dir.path + "/Content/Objects/objectData3.bin").c_str()));
     ASSERT_TRUE(bytes_SaveBuffer(good.data(), good.size(), (dir.path + "/Content/Objects/tutobjectData0.bin").c_str()));
-    levelPagesTotal[3] = 4;   // a refused file keeps the page total
-    levelPagesTotal[4] = 6;   // so does a missing one
+    levelRecords[3].pagesTotal = 4;   // a refused file keeps the page total
+    levelRecords[4].pagesTotal = 6;   // so does a missing one
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     ASSERT_EQ(chdir(dir.path.c_str()), 0);
@@ -375,11 +390,11 @@ TEST_F(LevelTest, LoadAllReportsMissingAndBadFilesAndCountsPages)
     EXPECT_EQ(chdir(cwd), 0);
     EXPECT_EQ(gameState, GAME_STATE_QUIT);
     EXPECT_EQ(objectCounts[2], 3);
-    EXPECT_EQ(levelPagesTotal[2], 2);
+    EXPECT_EQ(levelRecords[2].pagesTotal, 2);
     EXPECT_EQ(objectCounts[3], 0);
     EXPECT_EQ(objectRecords[3], nullptr);
-    EXPECT_EQ(levelPagesTotal[3], 4);
-    EXPECT_EQ(levelPagesTotal[4], 6);
+    EXPECT_EQ(levelRecords[3].pagesTotal, 4);
+    EXPECT_EQ(levelRecords[4].pagesTotal, 6);
     EXPECT_EQ(tutObjectCounts[0], 3);
     std::string log = Log();
     EXPECT_NE(log.find("Could not open file Content/Objects/tutobjectData1.bin\n"), std::string::npos);
@@ -423,6 +438,7 @@ struct GeneratedLevels : LevelTest {
     {
         EXPECT_EQ(currentLevel, level);
         EXPECT_EQ(entityCount, records);
+        EXPECT_EQ(CheckEntityWorld(), "");
         ASSERT_NE(girl, nullptr);
         EXPECT_EQ(girl->type, OBJ_GIRL);
         EXPECT_GT(mapWidth, 0);
@@ -475,14 +491,14 @@ TEST_F(GeneratedLevels, EveryLevelStartsWithEveryObjectInPlace)
         EXPECT_EQ(randIndex, 0);
         EXPECT_EQ(randCount, 0u);
         CheckWorld(level, objectCounts[level]);
-        EXPECT_EQ(levelStats.pagesTotal, levelPagesTotal[level]);
+        EXPECT_EQ(levelStats.pagesTotal, levelRecords[level].pagesTotal);
     }
     easyMode = 1;
     for (int level = 1; level <= 10; level++) {
         SCOPED_TRACE("novice " + std::to_string(level));
         level_Start(level, 0);
         CheckWorld(level, easyObjectCounts[level]);
-        EXPECT_EQ(levelStats.pagesTotal, levelPagesTotal[level]);   // the normal set's total in every mode
+        EXPECT_EQ(levelStats.pagesTotal, levelRecords[level].pagesTotal);   // the normal set's total in every mode
     }
     easyMode = 0;
     tutorialMode = 1;
@@ -524,7 +540,7 @@ TEST_F(GeneratedLevels, ReplayStartLeavesTheCountsOutOfTheStats)
     EXPECT_EQ(levelStats.pagesTotal, 0);
     gameState = GAME_STATE_LEVEL;
     level_Start(1, 1);
-    EXPECT_EQ(levelStats.pagesTotal, levelPagesTotal[1]);
+    EXPECT_EQ(levelStats.pagesTotal, levelRecords[1].pagesTotal);
 }
 
 }  // namespace

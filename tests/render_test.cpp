@@ -5,11 +5,13 @@
 
 #include <vector>
 
+#include "frontend/screens.h"
 #include "gameplay/entity.h"
 #include "graphics/camera.h"
 #include "graphics/postfx.h"
 #include "graphics/render.h"
 #include "runtime/config.h"
+#include "runtime/game.h"
 #include "runtime/input.h"
 
 namespace {
@@ -24,13 +26,14 @@ TEST(RenderScene, LayersRunInTheirFixedOrder)
     Entity heroine = {};
     struct Case {
         const char *name;
+        int state, screen, shader;
         int fullscreen, levelTime, paper, debug;
         float flame, ring, overlay;
         std::vector<int> expect;
     };
     const std::vector<int> body = { LAYER_EFFECT_TIMERS, LAYER_BACKGROUND, LAYER_BUILD_DRAW_LISTS,
                                     LAYER_SPRITES_BACKGROUND, LAYER_TILE_OUTLINES, LAYER_SPRITES,
-                                    LAYER_TILE_IMAGES };
+                                    LAYER_EFFECTS, LAYER_TILE_IMAGES, LAYER_EFFECTS_LATE };
     auto with = [&body](std::vector<int> before, std::vector<int> after) {
         std::vector<int> v = before;
         v.insert(v.end(), body.begin(), body.end());
@@ -38,18 +41,29 @@ TEST(RenderScene, LayersRunInTheirFixedOrder)
         return v;
     };
     const Case cases[] = {
-        { "windowed, the ring resting at 0.9", 0, 0, 1, 0, 0.0f, 0.9f, 0.0f,
-          with({}, { LAYER_PAPER, LAYER_FALLBACK_RING }) },
-        { "fullscreen clears once every 256 steps", 1, 512, 1, 0, 0.0f, 1.0f, 0.0f,
-          with({ LAYER_CLEAR }, { LAYER_PAPER }) },
-        { "but not in between", 1, 513, 1, 0, 0.0f, 1.0f, 0.0f, with({}, { LAYER_PAPER }) },
-        { "every fallback effect and the frame graph", 0, 7, 1, 1, 1.5f, 0.25f, 3.0f,
+        { "windowed, the ring resting at 0.9", GAME_STATE_LEVEL, 0, 0, 0, 0, 1, 0, 0.0f, 0.9f, 0.0f,
+          with({}, { LAYER_PAPER, LAYER_FALLBACK_RING, LAYER_HUD }) },
+        { "fullscreen clears once every 256 steps", GAME_STATE_LEVEL, 0, 0, 1, 512, 1, 0, 0.0f, 1.0f, 0.0f,
+          with({ LAYER_CLEAR }, { LAYER_PAPER, LAYER_HUD }) },
+        { "but not in between", GAME_STATE_LEVEL, 0, 0, 1, 513, 1, 0, 0.0f, 1.0f, 0.0f,
+          with({}, { LAYER_PAPER, LAYER_HUD }) },
+        { "every fallback effect and the frame graph", GAME_STATE_LEVEL, 0, 0, 0, 7, 1, 1, 1.5f, 0.25f, 3.0f,
           with({}, { LAYER_PAPER, LAYER_FALLBACK_FLAME, LAYER_FALLBACK_RING, LAYER_FALLBACK_TINT,
-                     LAYER_FRAME_GRAPH }) },
-        { "no paper: neither the paper nor the tint", 0, 7, 0, 0, 0.0f, 1.0f, 1.0f, with({}, {}) },
+                     LAYER_HUD, LAYER_FRAME_GRAPH }) },
+        { "no paper: neither the paper nor the tint", GAME_STATE_LEVEL, 0, 0, 0, 7, 0, 0, 0.0f, 1.0f, 1.0f,
+          with({}, { LAYER_HUD }) },
+        { "shaders selected on the results screen: the scene plain", GAME_STATE_FRONT_END, SCREEN_RESULTS, 2,
+          0, 7, 1, 0, 1.5f, 0.25f, 1.0f, with({}, { LAYER_PAPER, LAYER_HUD }) },
+        { "without shaders the results screen keeps the fallback effects", GAME_STATE_FRONT_END, SCREEN_RESULTS, 0,
+          0, 7, 1, 0, 0.0f, 0.25f, 0.0f, with({}, { LAYER_PAPER, LAYER_FALLBACK_RING, LAYER_HUD }) },
+        { "shaders selected but not available in play: the fallback effects", GAME_STATE_LEVEL, 0, 1,
+          0, 7, 1, 0, 0.0f, 0.25f, 0.0f, with({}, { LAYER_PAPER, LAYER_FALLBACK_RING, LAYER_HUD }) },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        gameState = c.state;
+        menuScreen = c.screen;
+        SHADER_FLAG = c.shader;
         FULLSCREEN = c.fullscreen;
         levelTimer = c.levelTime;
         DRAW_PAPER_TEXTURE = c.paper;
@@ -65,6 +79,8 @@ TEST(RenderScene, LayersRunInTheirFixedOrder)
         EXPECT_EQ(layers, c.expect);
     }
     config_Reset();
+    gameState = GAME_STATE_FRONT_END;
+    menuScreen = 0;
     girl = nullptr;
     levelTimer = 0;
     debugOverlay = 0;

@@ -30,7 +30,7 @@ constexpr SheetRect quitPicture = { 1040, 640, 600, 400 };
 }
 constexpr float PROMPT_X = 330, PROMPT_Y = 200;             // glyphs at (409, 368) and (693, 368)
 constexpr float CONTINUE_PROMPT_X = 330, CONTINUE_PROMPT_Y = 150;
-constexpr float QUIT_PICTURE_X = 340, QUIT_PICTURE_Y = 90;
+constexpr float QUIT_PICTURE_X = 340, QUIT_PICTURE_Y = 130;
 constexpr float PAUSE_FRAME_X = 448, PAUSE_FRAME_Y = 207;
 constexpr float PAUSE_LABEL_SCREEN_X = 536, PAUSE_LABEL_SCREEN_Y0 = 318, PAUSE_LABEL_SCREEN_PITCH = 38;
 
@@ -43,7 +43,7 @@ constexpr SheetRect itemHighlights[4] = {
     { 1280, 720, 150, 70 }, { 1440, 720, 210, 70 }, { 1660, 720, 225, 70 }, { 1895, 720, 150, 70 } };
 constexpr SheetRect difficultyPanels[2] = { { 1280, 800, 1000, 360 }, { 1280, 1170, 1000, 360 } };
 constexpr SheetRect difficultyHighlights[2] = { { 0, 1440, 450, 300 }, { 460, 1440, 450, 300 } };
-constexpr SheetRect optionsCursor = { 920, 1440, 56, 56 };
+constexpr SheetRect optionsMarker = { 920, 1440, 56, 56 };
 }
 constexpr float MAIN_ITEM_X[4] = { 285, 437, 654, 886 };
 constexpr float MAIN_ITEM_Y = 546;
@@ -59,7 +59,7 @@ constexpr float ENTRY_W = 596, ENTRY_H = 720;
 constexpr SheetRect backgrounds[2] = { { 2384, 0, 684, 1440 }, { 3068, 0, 684, 1440 } };   // normal, novice
 // Level titles 1..11 and their highlights, 42 apart.
 constexpr float LABEL_X = 2384, LABEL_HIGHLIGHT_X = 2690, LABEL_Y0 = 1440, LABEL_PITCH = 42;
-constexpr float LABEL_W = 300, LABEL_H = 40;
+constexpr float LABEL_W = 260, LABEL_H = 40;
 // Chapter headings (levels 2..4, 5..7, 8..10, 11) and difficulty headings (normal, novice).
 constexpr float HEADING_X = 2996, HEADING_Y0 = 1440, HEADING_PITCH = 46, HEADING_W = 300, HEADING_H = 44;
 constexpr SheetRect difficultyHeadings[2] = { { 2996, 1630, 300, 44 }, { 2996, 1676, 300, 44 } };
@@ -78,7 +78,7 @@ constexpr SheetRect arrowLeft = { 3500, 1600, 24, 48 };
 constexpr SheetRect arrowRight = { 3530, 1600, 24, 48 };
 }
 constexpr float SELECT_ENTRY_X = 684, SELECT_ENTRY_Y = 0;
-constexpr float SELECT_LABEL_X = 80;                // the selected title moves 68 right
+constexpr float SELECT_LABEL_X = 352;               // the selected title moves 68 right, past the large marker
 constexpr float SELECT_HEADING_X = 60;
 constexpr float SELECT_HEADING_Y[4] = { 452, 692, 933, 1181 };
 constexpr float SELECT_DIFFICULTY_HEADING_X = 60, SELECT_DIFFICULTY_HEADING_Y = 98;

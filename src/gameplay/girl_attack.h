@@ -13,9 +13,8 @@ enum {
     GIRL_DASH_TIMER_FAST  = 60,   // full dash speed while dashTimer is at least this
 };
 
-// Level state: 1 while she dashes this step (the dash swings and the long
-// plunge set it; her step clears it first thing).
-extern int32_t girlDashing;
+// girlDashing (1 while she dashes this step) lives with the camera, which
+// leads her by it (graphics/camera.h).
 
 void girl_StartAttack(Entity *g);                          // picks and starts an attack on a fresh press
 void girl_DashSpeed(Entity *g, MoveRecord *v);             // the dash swings' speed; v the working velocity

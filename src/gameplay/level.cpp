@@ -6,9 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frontend/progress.h"
+#include "gameplay/girl.h"
+#include "gameplay/score.h"
 #include "gameplay/world.h"
 #include "graphics/camera.h"
 #include "graphics/frames.h"
+#include "graphics/fx.h"
 #include "graphics/map.h"
 #include "graphics/postfx.h"
 #include "runtime/bytes.h"
@@ -25,7 +29,6 @@ ObjectRecord *easyObjectRecords[OBJ_EASY_LEVELS];
 int32_t       easyObjectCounts[OBJ_EASY_LEVELS];
 ObjectRecord *objectRecords[OBJ_NORMAL_LEVELS];
 int32_t       objectCounts[OBJ_NORMAL_LEVELS];
-int32_t       levelPagesTotal[OBJ_NORMAL_LEVELS];
 int32_t easyMode = 0;
 int32_t currentLevel = 0;
 
@@ -39,6 +42,8 @@ int32_t noDamageFlag = 0;
 // The sliding doors' home positions, two words per entity slot, so every
 // door has its own one-entry x and y lists for as long as the level's arrays.
 static int32_t *doorHomes = nullptr;
+
+static_assert(PROGRESS_LEVELS >= OBJ_NORMAL_LEVELS, "every normal level has a level record");
 
 // An object file is a count and at most 2,048 records of 24 bytes and their
 // lists; this bounds what the loader reads into memory.
@@ -170,7 +175,7 @@ void objects_LoadAll()
         for (int32_t i = 0; i < objectCounts[level]; i++) {
             if (objectRecords[level][i].type == OBJ_PAGE) pages++;
         }
-        levelPagesTotal[level] = pages;
+        levelRecords[level].pagesTotal = pages;
     }
 }
 
@@ -230,6 +235,15 @@ static const MotionDefaults motionDefaults[] = {
     { OBJ_GHOST,       1,  6,    1,    0.75f, 0.1f, 0.2f, 30,  25,   8,    18,  1,     0.2f,  66 },
     { OBJ_DASHER,      3,  12,   2,    0.75f, 0,    0,    12,  0,    0,    0,   0,     0.95f, 50 },
 };
+
+// Truncation toward zero of a position; positions from a file may lie far
+// outside the world, and the conversion must stay defined for them too.
+static int32_t level_Trunc(double v)
+{
+    if (!(v > -2147483648.0)) return INT32_MIN;
+    if (v >= 2147483647.0) return INT32_MAX;
+    return (int32_t)v;
+}
 
 // (param with the given bits cleared) x 3 / 100, in world units per step.
 static float level_PathSpeed(int32_t param, int32_t clearBits)
@@ -310,8 +324,8 @@ static void level_ApplyDefaults(Entity *e, const ObjectRecord *o, int32_t id)
     case OBJ_DOOR_H_BACK:
         // The home position replaces the record's lists; the count follows,
         // so nothing reads past the one entry.
-        doorHomes[2 * id] = (int32_t)e->x;
-        doorHomes[2 * id + 1] = (int32_t)e->y;
+        doorHomes[2 * id] = level_Trunc(e->x);
+        doorHomes[2 * id + 1] = level_Trunc(e->y);
         e->pathX = &doorHomes[2 * id];
         e->pathY = &doorHomes[2 * id + 1];
         e->pathCount = 1;
@@ -404,8 +418,8 @@ void level_SpawnObjects(int32_t level)
 
     // The camera starts on the heroine.
     if (girl) {
-        cameraFollowX = (float)(int32_t)((double)girl->x - 853.3333333333334);
-        cameraFollowY = (float)(int32_t)(girl->y - 80.0f - 480.0f);
+        cameraFollowX = (float)level_Trunc((double)girl->x - 853.3333333333334);
+        cameraFollowY = (float)level_Trunc(girl->y - 80.0f - 480.0f);
         cameraX = cameraFollowX;
         cameraY = cameraFollowY;
     }
@@ -427,9 +441,10 @@ void level_Start(int32_t level, int32_t noResume)
     // is recorded here too (tutorial lessons and replays included).
     currentLevel = level;
     levelTimer = 0;
+    GIRL_POWER = 0;
     randCount = 0;
-    // Still to join as their modules arrive: score, GIRL_POWER,
-    // checkpointLoaded, and pauseCursor unless the pause screen is up.
+    // Still to join as their modules arrive: score, checkpointLoaded, and
+    // pauseCursor unless the pause screen is up.
     if (gameState == GAME_STATE_REPLAY) {
         replayPos = 0;
     } else {
@@ -438,8 +453,9 @@ void level_Start(int32_t level, int32_t noResume)
     }
     randIndex = 0;   // every run of a level draws the same random sequence
 
-    // Score popups, blood orbs, the effect pools and the gib pool are
-    // cleared here as their modules arrive.
+    // Score popups, blood orbs and the gib pool are cleared here as their
+    // modules arrive.
+    fx_Reset();
     sprites_ClearRings();
     // Parallax and decals select the level here, before the map.
     map_Load(level);
@@ -449,7 +465,8 @@ void level_Start(int32_t level, int32_t noResume)
     (void)noResume;
     if (!tutorialMode && !easyMode && level == 1) runTimer = 0;
 
-    timeScale = 1.0f;   // slowMoFrames joins here with the heroine's module
+    timeScale = 1.0f;
+    slowMoFrames = 0;
     rippleTimer = 1.0f;
     rippleSize = 0.36666667f;
     ripplePos.x = 0.0f;
@@ -465,7 +482,7 @@ void level_Start(int32_t level, int32_t noResume)
     }
     // The page total is the normal set's in every mode. While a replay is
     // watched both counts belong to the replay's own figures.
-    int32_t pages = (level >= 0 && level < OBJ_NORMAL_LEVELS) ? levelPagesTotal[level] : 0;
+    int32_t pages = (level >= 0 && level < PROGRESS_LEVELS) ? levelRecords[level].pagesTotal : 0;
     if (gameState != GAME_STATE_REPLAY) {
         levelStats.enemiesTotal = enemies;
         levelStats.pagesTotal = pages;

@@ -43,9 +43,6 @@ extern ObjectRecord *easyObjectRecords[OBJ_EASY_LEVELS];
 extern int32_t       easyObjectCounts[OBJ_EASY_LEVELS];
 extern ObjectRecord *objectRecords[OBJ_NORMAL_LEVELS];
 extern int32_t       objectCounts[OBJ_NORMAL_LEVELS];
-// Pages placed in each normal level (the level records' page totals, kept
-// here until the level-end records hold them).
-extern int32_t       levelPagesTotal[OBJ_NORMAL_LEVELS];
 
 // Run state set by the front end.
 extern int32_t easyMode;        // the novice set is played
@@ -58,8 +55,9 @@ extern Entity *entityArrayCheckpoint;   // entityCount records: the committed ch
 extern float   parallaxAnchor[2];       // world position of the level's parallax point
 extern int32_t noDamageFlag;            // 1 while the heroine has taken no damage
 
-// Reads every object file (tutorial 0..10, novice 1..10, normal 1..16). A
-// missing or malformed file is a fatal line naming it; that level keeps no records.
+// Reads every object file (tutorial 0..10, novice 1..10, normal 1..16) and
+// counts each normal level's pages into its levelRecords entry. A missing or
+// malformed file is a fatal line naming it; that level keeps no records.
 void objects_LoadAll();
 // Frees every set's records and lists; every count 0.
 void objects_FreeAll();

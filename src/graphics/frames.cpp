@@ -20,6 +20,7 @@ SpriteFrame *frameTableBackup[FR_MAX_TYPES * AN_ACTION_MAX];
 int32_t     *frameListsBackup[FR_MAX_TYPES * AN_ACTION_MAX][2];
 GLuint       framesTexture = 0;
 LoadedImage  framesSheet = { nullptr, 0, 0 };
+int32_t      framesSheetBufW = 0, framesSheetBufH = 0;
 
 // Frame state.
 Entity *drawLists[OBJ_TYPE_COUNT];
@@ -363,6 +364,8 @@ void frames_Load()
         framesSheet.pixels = nullptr;
         return;
     }
+    framesSheetBufW = uploadW;
+    framesSheetBufH = uploadH;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glGenTextures(1, &framesTexture);
     glBindTexture(GL_TEXTURE_2D, framesTexture);
@@ -391,6 +394,7 @@ void frames_Free()
     framesTexture = 0;
     free(framesSheet.pixels);
     framesSheet = { nullptr, 0, 0 };
+    framesSheetBufW = framesSheetBufH = 0;
     // Releasing through the backups undoes any reskin first, so every
     // record and list is freed exactly once.
     frames_ReleaseTables(true);

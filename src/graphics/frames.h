@@ -56,6 +56,7 @@ extern SpriteFrame *frameTableBackup[FR_MAX_TYPES * AN_ACTION_MAX];
 extern int32_t     *frameListsBackup[FR_MAX_TYPES * AN_ACTION_MAX][2];
 extern GLuint       framesTexture;  // "Content/frames.png" on the GPU
 extern LoadedImage  framesSheet;    // its pixels, kept for the art themes
+extern int32_t      framesSheetBufW, framesSheetBufH; // size of framesSheet.pixels as kept (after any shrink)
 extern const FrameRequirement frameRequirements[];  // fixed frame numbers gameplay reads
 extern const int32_t frameRequirementCount;
 

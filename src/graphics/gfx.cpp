@@ -1,7 +1,9 @@
 // gfx.cpp — the graphics shutdown.
 #include "graphics/gfx.h"
 
+#include "graphics/font.h"
 #include "graphics/frames.h"
+#include "graphics/fx.h"
 #include "graphics/tiles.h"
 #include "graphics/video.h"
 
@@ -16,7 +18,9 @@ void gfx_FreeAll()
     // default art theme back, which re-uploads the effect, HUD and tile
     // sheets from their kept pixels, so those must still be alive.
     frames_Free();
-    // Then, as their modules arrive: effects, HUD, parallax.
+    fx_Free();
+    // The HUD and the parallax release here once they exist.
     tiles_Free();
-    // Then labels and fonts.
+    // The level labels release here once they exist.
+    font_Free();
 }

@@ -7,9 +7,12 @@
 
 #include <GL/glew.h>
 
+#include "frontend/screens.h"
 #include "gameplay/entity.h"
+#include "gameplay/hud.h"
 #include "graphics/camera.h"
 #include "graphics/frames.h"
+#include "graphics/fx.h"
 #include "graphics/postfx.h"
 #include "graphics/tiles.h"
 #include "graphics/video.h"
@@ -119,10 +122,15 @@ void render_Scene()
     float sx = truncf(cameraX * 0.75f), sy = truncf(cameraY * 0.75f);
     int32_t wx = (int32_t)cameraX, wy = (int32_t)cameraY;
 
+    // The level intro and the results screens compose the level themselves:
+    // with shaders selected they take it plain, without any screen effect.
+    bool composing = gameState == GAME_STATE_FRONT_END &&
+                     (menuScreen == SCREEN_LEVEL_INTRO || menuScreen == SCREEN_RESULTS);
     // The post-processing pass through the scene render target joins here
     // once the targets and programs exist; until then every frame is drawn
     // straight to the window by the path without shaders.
     bool postfx = false;
+    bool fallback = !postfx && !(SHADER_FLAG && composing);
 
     if (FULLSCREEN == 1 && (levelTimer & 0xFF) == 0 && render_Layer(LAYER_CLEAR)) glClear(GL_COLOR_BUFFER_BIT);
     if (render_Layer(LAYER_EFFECT_TIMERS)) postfx_Update();
@@ -133,15 +141,19 @@ void render_Scene()
     if (render_Layer(LAYER_SPRITES_BACKGROUND)) sprites_DrawBackground(sx, sy);
     if (render_Layer(LAYER_TILE_OUTLINES)) tiles_DrawOutline((float)wx, (float)wy);
     if (render_Layer(LAYER_SPRITES)) sprites_Draw(sx, sy);
+    if (render_Layer(LAYER_EFFECTS)) fx_Draw((int32_t)sx, (int32_t)sy);
     if (render_Layer(LAYER_TILE_IMAGES)) tiles_DrawImage((float)wx, (float)wy);
+    // The level's labels (decals) join here, before the late effects.
+    if (render_Layer(LAYER_EFFECTS_LATE)) fx_DrawLate((int32_t)sx, (int32_t)sy);
     if (DRAW_PAPER_TEXTURE && render_Layer(LAYER_PAPER)) render_PaperOverlay();
     if (!renderLayerRecorder) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-    if (!postfx) {
+    if (fallback) {
         if (flameTimer != 0.0f && girl && render_Layer(LAYER_FALLBACK_FLAME)) render_FallbackFlame(sx, sy);
         if (ringTimer < 1.0f && render_Layer(LAYER_FALLBACK_RING)) render_FallbackRing(sx, sy);
         if (overlayTimer != 0.0f && DRAW_PAPER_TEXTURE && render_Layer(LAYER_FALLBACK_TINT)) render_FallbackTint();
     }
+    if (render_Layer(LAYER_HUD)) hud_Draw((int32_t)sx, (int32_t)sy);
     if (debugOverlay && render_Layer(LAYER_FRAME_GRAPH)) debug_DrawFrameGraph();
     if (!renderLayerRecorder) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

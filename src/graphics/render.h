@@ -12,11 +12,14 @@ enum RenderLayer {
     LAYER_SPRITES_BACKGROUND,  // goal and horizontal doors
     LAYER_TILE_OUTLINES,
     LAYER_SPRITES,
+    LAYER_EFFECTS,             // splats and blood pixels
     LAYER_TILE_IMAGES,         // the tile pictures cover sprites and blood
+    LAYER_EFFECTS_LATE,        // the marks drawn over the tiles
     LAYER_PAPER,
     LAYER_FALLBACK_FLAME,
     LAYER_FALLBACK_RING,
     LAYER_FALLBACK_TINT,
+    LAYER_HUD,                 // the heads-up display, last layer of every scene
     LAYER_FRAME_GRAPH,
 };
 

@@ -9,6 +9,7 @@
 #include <lodepng.h>
 
 #include "graphics/image.h"
+#include "graphics/render.h"
 #include "runtime/config.h"
 #include "runtime/log.h"
 #include "runtime/sysclock.h"
@@ -386,6 +387,7 @@ void video_Init()
 
     video_ApplySwapInterval(false);
 
+    renderScene = render_Scene;
     video_SetViewport();
     video_DrawLoadingPicture();
     video_DropLoadingPicture();

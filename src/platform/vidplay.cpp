@@ -5,6 +5,7 @@
 // the one audio device, which plays them at its own pace.
 #include "platform/vidplay.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include <SDL.h>
@@ -56,9 +57,11 @@ static SDL_AudioDeviceID vidAudioDev = 0;
 static bool vidAudioTried = false;
 static bool vidFrameByFrame = false;
 static int64_t vidQueuedSamples = 0;
+static int32_t vidOpenCount = 0;
 
 void vid_SetFrameByFrame(bool on) { vidFrameByFrame = on; }
 int64_t vid_QueuedAudioSamples() { return vidQueuedSamples; }
+int32_t vid_OpenCount() { return vidOpenCount; }
 
 static void vid_OpenAudioDevice()
 {
@@ -119,6 +122,7 @@ VidPlay *vid_Open(const char *path)
     if (count < 0) return nullptr;
     VidPlay *v = (VidPlay *)calloc(1, sizeof(VidPlay));
     if (!v) return nullptr;
+    vidOpenCount++;
     v->vstream = -1;
     v->astream = -1;
     v->frameCount = count;
@@ -186,6 +190,7 @@ void vid_Close(VidPlay *v)
     avcodec_free_context(&v->vdec);
     avformat_close_input(&v->fmt);
     free(v);
+    vidOpenCount--;
 }
 
 int32_t vid_FrameCount(const VidPlay *v) { return v ? v->frameCount : 0; }
@@ -213,8 +218,7 @@ bool vid_FrameDue(VidPlay *v)
     // Frame i is due i / rate seconds after the first; a late caller gets
     // one frame per call until it has caught up with the sound.
     uint32_t elapsed = sys_GetTicks() - v->startTicks;
-    int64_t dueMs = (int64_t)v->current * 1000 * v->rateDen / v->rateNum;
-    return (int64_t)elapsed >= dueMs;
+    return (int64_t)elapsed * v->rateNum >= (int64_t)v->current * 1000 * v->rateDen;
 }
 
 static void vid_QueueSound(VidPlay *v)

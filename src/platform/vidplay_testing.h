@@ -8,3 +8,5 @@ void vid_SetFrameByFrame(bool on);
 // Samples of sound the open videos have queued for the audio device (all
 // videos, since start); lets tests see the track was decoded.
 int64_t vid_QueuedAudioSamples();
+// Videos opened and not yet closed.
+int32_t vid_OpenCount();

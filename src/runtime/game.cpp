@@ -4,8 +4,12 @@
 
 #include <SDL.h>
 
+#include "frontend/assets.h"
 #include "frontend/screens.h"
+#include "gameplay/level.h"
+#include "gameplay/girl.h"
 #include "gameplay/world.h"
+#include "graphics/gfx.h"
 #include "graphics/video.h"
 #include "runtime/config.h"
 #include "runtime/input.h"
@@ -37,7 +41,10 @@ void game_Init()
     sdlUp = true;
     video_Init();
     input_Init();
+    objects_LoadAll();
+    girl_Register();
     movie_Init();
+    frontend_Load();
 }
 
 // The pad poll, the input update and the rumble output that start every
@@ -115,8 +122,10 @@ void game_Frame()
 void game_Shutdown()
 {
     movie_Shutdown();
-    video_Shutdown();
+    gfx_FreeAll();
     input_Shutdown();
+    objects_FreeAll();
+    frontend_Free();
     if (sdlUp) SDL_Quit();
     sdlUp = false;
 }

@@ -70,7 +70,7 @@ int32_t movie_Open(int n)
     }
     if (!movieHandle) return -1;
     int32_t volume = 0;
-    if (SOUND_FLAG) volume = (int32_t)(SND_SFX_VOL * 0.5076f * (float)VID_FULL_VOLUME + 0.5f);
+    if (SOUND_FLAG) volume = (int32_t)(SND_SFX_VOL * 0.5076f * (float)VID_FULL_VOLUME);
     vid_SetVolume(movieHandle, 0, volume);
     return vid_FrameCount(movieHandle);
 }

@@ -10,6 +10,12 @@ struct VidPlay;
 enum MovieNumber {
     MOVIE_NONE     = 0,
     MOVIE_CS_1     = 1,    // 1..8: "Content/Videos/cs_1.bik" .. "cs_8.bik"
+    MOVIE_CS_2     = 2,
+    MOVIE_CS_3     = 3,
+    MOVIE_CS_4     = 4,
+    MOVIE_CS_5     = 5,
+    MOVIE_CS_6     = 6,
+    MOVIE_CS_7     = 7,
     MOVIE_CS_8     = 8,
     MOVIE_PAGEFLIP = 9,    // "Content/Videos/tr_pageflip.bik"
     MOVIE_PAGEBACK = 10,   // "Content/Videos/tr_pageback.bik"

@@ -248,21 +248,21 @@ const KindInfo kinds[] = {
     { "saw", 0, OBJ_SAW, true },
     { "spikes", 'x', OBJ_SPIKES, false },
     { "platform", 0, OBJ_PLATFORM, true },
-    { "page", 'p', OBJ_PAGE, true },
+    { "page", 'p', OBJ_PAGE, false },
     { "savespot", 0, OBJ_SAVESPOT, false },
     { "decor", 'c', OBJ_DECOR, false },
     { "goal", '*', OBJ_GOAL, false },
     { "dasher", 'd', OBJ_DASHER, true },
     { "breakable_door", 'w', OBJ_BREAKABLE_DOOR, false },
     { "floor_switch", 0, OBJ_FLOOR_SWITCH, false },
-    { "wall_switch", 0, OBJ_WALL_SWITCH, false },
+    { "wall_switch", 0, OBJ_WALL_SWITCH, true },
     { "door_v", 0, OBJ_DOOR_V, false },
-    { "door_h", 0, OBJ_DOOR_H, false },
-    { "door_h_back", 0, OBJ_DOOR_H_BACK, false },
+    { "door_h", 0, OBJ_DOOR_H, true },
+    { "door_h_back", 0, OBJ_DOOR_H_BACK, true },
     { "bubble", 'o', OBJ_BUBBLE, true },
     { "bomber", 'b', OBJ_BOMBER, false },
     { "stabby", 'k', OBJ_STABBY, false },
-    { "ghost", 'g', OBJ_GHOST, true },
+    { "ghost", 'g', OBJ_GHOST, false },
     { "timer", 0, OBJ_TIMER, true },
     { "sensor", 0, OBJ_SENSOR, true },
     { "relay", 0, OBJ_RELAY, true },
@@ -473,17 +473,17 @@ void cg_SolidArt(Art *a, int mask, int variant)
             // Staggered blocks of dark stone, 4 pixels a side.
             bool mortar = (y == 3 || y == 7) || (y < 4 ? x == 3 : x == 7);
             float n = cg_HashF(x, y, seed);
-            CgColor c = cg_Mix(cgInk, cgDusk, 0.25f + 0.35f * n);
-            if (mortar) c = cg_Mix(cgInk, cgInkBlue, 0.3f);
+            CgColor c = cg_Mix(cgDusk, cgViolet, 0.1f + 0.35f * n);
+            if (mortar) c = cg_Mix(cgInk, cgDusk, 0.45f);
             if (variant > 0 && n > 0.86f) c = cg_Mix(c, cgSoot, 0.6f);   // flecks in buried rock
             a->px[y][x] = c;
         }
     }
     // Exposed faces: a pale paper edge on top, lighter left, shadowed right and bottom.
     for (int i = 0; i < 8; i++) {
-        if (!(mask & N_LEFT)) a->px[i][0] = cg_Mix(a->px[i][0], cgViolet, 0.55f);
-        if (!(mask & N_RIGHT)) a->px[i][7] = cg_Mix(a->px[i][7], cgInk, 0.7f);
-        if (!(mask & N_DOWN)) a->px[7][i] = cg_Mix(a->px[7][i], cgInk, 0.8f);
+        if (!(mask & N_LEFT)) a->px[i][0] = cg_Mix(a->px[i][0], cgBone, 0.25f);
+        if (!(mask & N_RIGHT)) a->px[i][7] = cg_Mix(a->px[i][7], cgInk, 0.55f);
+        if (!(mask & N_DOWN)) a->px[7][i] = cg_Mix(a->px[7][i], cgInk, 0.7f);
     }
     if (!(mask & N_UP)) {
         for (int x = 0; x < 8; x++) {

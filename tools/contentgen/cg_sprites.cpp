@@ -1035,7 +1035,10 @@ void enemy_Strike(const Kind &k, int action, int frames, int reachFrom, int reac
             f.lean -= 0.3f * -ext;
         }
         bool hit = i >= reachFrom && i <= reachTo;
-        enemy_Add(k, action, f, 2, low ? k.low : k.body, hit ? reach : NO_BOX, low ? k.low : k.hurt);
+        // A swing ends within the think's 29-step rhythm: two held wind-up
+        // frames, then one step per frame (26 frames last 28 steps).
+        int duration = i < 2 ? 2 : 1;
+        enemy_Add(k, action, f, duration, low ? k.low : k.body, hit ? reach : NO_BOX, low ? k.low : k.hurt);
     }
 }
 
@@ -1149,7 +1152,7 @@ void cg_Bomber()
 
 void cg_Stabby()
 {
-    Kind k = { 20, 44, 30, 22, 23.0f, enemyStyle(FIG_STABBY), box(-14, 13, -80, -1), box(-14, 13, -52, -1),
+    Kind k = { 20, 44, 30, 22, 22.0f, enemyStyle(FIG_STABBY), box(-14, 13, -80, -1), box(-14, 13, -52, -1),
                box(-12, 11, -76, -4) };
     enemy_Anim(k, 1, 6, 7, e_Stand, k.body);
     enemy_Anim(k, 3, 8, 3, e_Run, k.body);

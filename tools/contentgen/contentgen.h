@@ -17,3 +17,8 @@ bool cg_WriteText(const char *relative, const char *text);
 bool cg_WindowArt();     // icon, loading picture, paper, flame and ring textures
 bool cg_Levels();        // map and object files of every level, and the two tile sheets
 bool cg_Sprites();       // frames.png and frameData.bin: every object kind's animations
+bool cg_Effects();       // the particle and effect sheets of the blood and hit effects
+bool cg_Videos();        // the page turns and the cut scenes under Content/Videos/
+bool cg_Fonts();         // the two bitmap fonts, rasterised with FreeType
+bool cg_Screens();       // the front end's sheets, pages, help pages and intro cards
+bool cg_Hud();           // the heads-up display's frame, details and blood badge sheets

@@ -60,6 +60,11 @@ int main(int argc, char **argv)
         { "window art", cg_WindowArt },
         { "levels", cg_Levels },
         { "sprites", cg_Sprites },
+        { "fonts", cg_Fonts },
+        { "screens", cg_Screens },
+        { "effects", cg_Effects },
+        { "videos", cg_Videos },
+        { "hud", cg_Hud },
     };
     for (const Group &g : groups) {
         if (!g.run()) {

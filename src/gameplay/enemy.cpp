@@ -1,0 +1,276 @@
+// enemy.cpp — the shared steps of the enemies' updates.
+#include "gameplay/enemy.h"
+
+#include <cmath>
+
+#include "gameplay/score.h"
+#include "gameplay/world.h"
+#include "graphics/frames.h"
+#include "graphics/fx.h"
+#include "runtime/rand.h"
+#include "runtime/rumble.h"
+#include "services/audio.h"
+
+namespace {
+
+constexpr float SIN_QUARTER_PI = 0.70710677f;   // sin(pi/4) = cos(pi/4) in single precision
+constexpr int32_t MAX_SUB_STEPS = 4096;         // far above any speed the game reaches
+
+}   // namespace
+
+void enemy_Begin(Entity *e, EnemyWork *w)
+{
+    entityPrev = *e;
+    for (int i = 0; i < CONTACT_COUNT; i++) e->prevContacts[i] = e->contacts[i];
+    e->prevMoveX = e->lastMoveX;
+    e->stateSeen = e->lastMoveY;
+    e->prevAttackPhase = e->attackPhase;
+    e->prevJumpPhase = e->jumpPhase;
+    w->x = e->x;
+    w->y = e->y;
+    w->v.vx = e->vx;
+    w->v.vy = e->vy;
+}
+
+void enemy_Latch(Entity *e)
+{
+    e->lastMoveX = e->moveX;
+    e->lastMoveY = e->moveY;
+    if (!e->attack) e->attackPhase = 0;
+    if (!e->jump) e->jumpPhase = 0;
+}
+
+void enemy_AddPoints(Entity *e, int32_t n)
+{
+    e->pendingPoints += n;
+    if (GIRL_POWER >= GIRL_POWER_FULL) e->pendingPoints += n;
+}
+
+void enemy_Score(Entity *e, int32_t timed, int32_t doubled, int32_t kill, int32_t bigKill)
+{
+    if (girl) e->combo = girl->combo;
+    score_RegisterHit(e, timed, doubled, kill, bigKill);
+}
+
+int32_t enemy_BodyHeight(const Entity *e)
+{
+    const SpriteFrame *f = frames_Get(e->type, e->action, e->frame);
+    if (!f || !f->bodyBox.present) return 0;
+    return f->bodyBox.y2 - f->bodyBox.y1;
+}
+
+void enemy_Flash(Entity *e)
+{
+    if (girl) girl->combo += 1;
+    fx_Spawn(nullptr, FX_HIT_FLASH, e->x, e->y - (float)enemy_BodyHeight(e), 0.0f, 0.0f);
+    sfx_Request(e, SND_HIT_COMBO_UP);
+    rumbleRequest[8] = 1;
+}
+
+void enemy_Gib(Entity *e, float vx, float vy)
+{
+    if (motionHooks.gibBurst) motionHooks.gibBurst(e, vx, vy);
+}
+
+int32_t enemy_TakeKick(Entity *e)
+{
+    int32_t dir = e->kickDir;
+    if (dir == 0) return 0;
+    e->kickDir = 0;
+    e->comboTimer = 90;
+    if (girl) girl->comboTimer = 90;
+    return dir;
+}
+
+void enemy_SprayVelocity(const Entity *e, float *vx, float *vy)
+{
+    int32_t r1 = rand_Next();
+    int32_t r2 = rand_Next();
+    int32_t r3 = rand_Next();
+    float s = 3.0f + (float)r1 / 32767.0f;
+    float x = 4.0f * s * SIN_QUARTER_PI * (float)r2 / 32767.0f;
+    if (!(e->hitDir > 0)) x = -x;
+    *vx = x;
+    *vy = -4.0f * s * SIN_QUARTER_PI * (float)r3 / 32767.0f;
+}
+
+void enemy_BloodPair(Entity *e)
+{
+    float vx, vy;
+    enemy_SprayVelocity(e, &vx, &vy);
+    fx_Spawn(e, FX_WOUND, e->hitOffsetX, e->hitOffsetY, vx, vy);
+    fx_Spawn(e, FX_SPLATTER, e->hitOffsetX, e->hitOffsetY, vx, vy);
+}
+
+void enemy_Direction(float dx, float dy, float *ux, float *uy)
+{
+    float d = sqrtf(dx * dx + dy * dy);
+    if (!(d > 0.0f) || !std::isfinite(d)) {
+        *ux = 0.0f;
+        *uy = -1.0f;
+        return;
+    }
+    *ux = dx / d;
+    *uy = dy / d;
+}
+
+bool enemy_ForNeighbours(int32_t cx, int32_t cy, EnemyVisitFn visit, void *ctx)
+{
+    for (int32_t y = cy - 1; y <= cy + 1; y++) {
+        for (int32_t x = cx - 1; x <= cx + 1; x++) {
+            Entity **head = grid_Cell(x, y);
+            if (!head) continue;
+            for (Entity *o = *head; o;) {
+                Entity *next = o->gridNext;
+                if (visit(o, ctx)) return true;
+                o = next;
+            }
+        }
+    }
+    return false;
+}
+
+namespace {
+
+struct GatherCtx {
+    const Entity *self;
+    uint32_t liveKinds, anyKinds;
+    int32_t heroine;
+    Entity *head;
+    Entity **tail;
+};
+
+bool gatherVisit(Entity *o, void *p)
+{
+    GatherCtx *c = (GatherCtx *)p;
+    if (o == c->self || o->type < 0 || o->type >= OBJ_TYPE_COUNT) return false;
+    uint32_t bit = enemy_KindBit(o->type);
+    bool take;
+    if (o->type == OBJ_GIRL) take = c->heroine && o->health > 0;
+    else take = (c->anyKinds & bit) || ((c->liveKinds & bit) && o->health > 0);
+    if (take) {
+        *c->tail = o;
+        c->tail = &o->chainNext;
+    }
+    return false;
+}
+
+}   // namespace
+
+Entity *enemy_Gather(const Entity *self, float x, float y, uint32_t liveKinds, uint32_t anyKinds,
+                     int32_t heroine)
+{
+    GatherCtx c = { self, liveKinds, anyKinds, heroine, nullptr, nullptr };
+    c.tail = &c.head;
+    enemy_ForNeighbours(grid_CellOf(x), grid_CellOf(y), gatherVisit, &c);
+    *c.tail = nullptr;
+    return c.head;
+}
+
+namespace {
+
+// The chain of c whose members are of the door kinds, and the rest; the one
+// gathered chain is split in place, each part keeping the walk order.
+void splitDoors(Entity *chain, Entity **doors, Entity **bodies)
+{
+    Entity **dt = doors, **bt = bodies;
+    for (Entity *o = chain; o;) {
+        Entity *next = o->chainNext;
+        if (ENEMY_DOOR_KINDS & enemy_KindBit(o->type)) {
+            *dt = o;
+            dt = &o->chainNext;
+        } else {
+            *bt = o;
+            bt = &o->chainNext;
+        }
+        o = next;
+    }
+    *dt = nullptr;
+    *bt = nullptr;
+}
+
+int32_t subStepCount(float len)
+{
+    if (!(len < (float)MAX_SUB_STEPS)) return MAX_SUB_STEPS;   // also a NaN speed: bounded
+    return (int32_t)(len + 1.0f);
+}
+
+}   // namespace
+
+void enemy_MoveWalker(Entity *e, EnemyWork *w, const EnemyMoveRules *rules)
+{
+    e->prevX = e->x;
+    e->prevY = e->y;
+    grid_Unlink(e);
+    move_StepWalker(e, &w->v, &entityPrev, w->x, w->y, e->prevX, e->prevY, e->prevVx, e->prevVy);
+
+    // Doors are taken whatever their health; the bodies only while alive.
+    // Doors are never live kinds, so one gather splits into two chains.
+    Entity *all = enemy_Gather(e, w->x, w->y, rules->liveKinds & ~ENEMY_DOOR_KINDS, ENEMY_DOOR_KINDS,
+                               rules->heroineIsBody);
+    Entity *doors, *bodies;
+    splitDoors(all, &doors, &bodies);
+
+    e->vx = w->v.vx;
+    e->vy = w->v.vy;
+    float len = sqrtf(w->v.vx * w->v.vx + w->v.vy * w->v.vy);
+    if (len > 0.0f) {
+        int32_t n = subStepCount(len);
+        float dx = w->v.vx / (float)n;
+        float dy = w->v.vy / (float)n;
+        const int32_t *c = e->contacts;
+        for (int32_t i = 0; i < n; i++) {
+            float px = e->x + dx;
+            float py = e->y + dy;
+            collide_SenseContacts(e, px, py, doors);
+            bool left = c[CONTACT_LEFT_OVERLAP] != 0, right = c[CONTACT_RIGHT_OVERLAP] != 0;
+            bool ceil = c[CONTACT_CEIL_OVERLAP] != 0, floor = c[CONTACT_FLOOR_OVERLAP] != 0;
+            if (left != right) break;
+            if (ceil && !floor) {
+                if (e->vy < 0.0f) e->vy = 0.0f;
+                break;
+            }
+            if (floor && !ceil) {
+                if (e->vy > 0.0f) e->vy = 0.0f;
+                break;
+            }
+            if (c[CONTACT_FLOOR_TOUCH] && actor_CollideBodies(e, bodies)) {
+                // Walked into a body: this sub-step keeps only its y part and
+                // the walker makes no more headway in x.
+                px -= dx;
+                dx = 0.0f;
+                if (e->onIce && e->vx != 0.0f) e->vx = -0.75f * e->vx;
+            }
+            e->x = px;
+            e->y = py;
+            if (rules->afterSubStep) rules->afterSubStep(e);
+            if (e->vy > 0.0f && c[CONTACT_FLOOR_TOUCH]) {
+                e->vy = 0.0f;
+                break;
+            }
+        }
+    }
+
+    e->contacts[CONTACT_LEFT_OVERLAP] = 0;
+    e->contacts[CONTACT_RIGHT_OVERLAP] = 0;
+    e->contacts[CONTACT_CEIL_OVERLAP] = 0;
+    e->contacts[CONTACT_FLOOR_OVERLAP] = 0;
+    collide_SenseContacts(e, e->x, e->y, doors);
+    const int32_t *c = e->contacts;
+    if (c[CONTACT_LEFT_OVERLAP] || c[CONTACT_RIGHT_OVERLAP] || c[CONTACT_CEIL_OVERLAP] || c[CONTACT_FLOOR_OVERLAP]) {
+        int32_t restored = 0;
+        actor_RestorePose(e, e->prevX, e->prevY, e->prevVx, e->prevVy, &entityPrev, &restored);
+    }
+    grid_Relink(e);
+}
+
+void enemy_CapSpeed(Entity *e)
+{
+    if (!girl) return;
+    float cap = 7.0f * girl->knockSpeed;
+    float len2 = e->vx * e->vx + e->vy * e->vy;
+    if (!(len2 > cap * cap)) return;
+    float s = cap / sqrtf(len2);
+    e->vx = e->vx * s;
+    e->vy = e->vy * s;
+}

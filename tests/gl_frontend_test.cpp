@@ -1,0 +1,321 @@
+// gl_frontend_test.cpp — the front end in a real window on the generated
+// content: a new player's walk from the opening video through the main
+// menu, the difficulty, the level select and level 1's intro card into play,
+// with pictures of the main menu, the level select and the intro card
+// written under the build folder; the loaded assets; and the fonts' draws.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <lodepng.h>
+
+#include "frontend/assets.h"
+#include "frontend/levelselect.h"
+#include "frontend/mainmenu.h"
+#include "frontend/screens.h"
+#include "gameplay/level.h"
+#include "graphics/font.h"
+#include "graphics/gfx.h"
+#include "graphics/video.h"
+#include "platform/vidplay_testing.h"
+#include "runtime/config.h"
+#include "runtime/game.h"
+#include "runtime/input.h"
+#include "runtime/log.h"
+#include "runtime/sysclock.h"
+#include "services/audio.h"
+#include "services/movie.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// The clock runs only when the loop sleeps, so frames never wait on the wall.
+uint32_t fakeTicks = 0;
+uint32_t FakeTicks() { return fakeTicks; }
+void FakeDelay(uint32_t ms) { fakeTicks += ms; }
+
+// The swap hook keeps the frame about to be shown when asked to.
+bool captureNext = false;
+std::vector<unsigned char> captured;
+void CaptureAndSwap()
+{
+    fakeTicks += 1;
+    if (captureNext) {
+        captured.assign((size_t)VIRTUAL_W * VIRTUAL_H * 4, 0);
+        glReadPixels(0, 0, VIRTUAL_W, VIRTUAL_H, GL_RGBA, GL_UNSIGNED_BYTE, captured.data());
+        captureNext = false;
+    }
+    if (sdlWindow) SDL_GL_SwapWindow(sdlWindow);
+}
+
+void PushKey(SDL_Keycode key)
+{
+    SDL_Event ev = {};
+    ev.type = SDL_KEYDOWN;
+    ev.key.state = SDL_PRESSED;
+    ev.key.keysym.sym = key;
+    SDL_PushEvent(&ev);
+    ev.type = SDL_KEYUP;
+    ev.key.state = SDL_RELEASED;
+    SDL_PushEvent(&ev);
+}
+
+class FrontendWindow : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string oldCwd;
+
+    void SetUp() override
+    {
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        oldCwd = cwd;
+        ASSERT_TRUE(CopyTree(std::string(QG_CONTENT_DIR) + "/Content", dir.path + "/Content"));
+        ASSERT_EQ(chdir(dir.path.c_str()), 0);
+        ASSERT_TRUE(WriteFileText("config.txt", "FULLSCREEN = 0\nSCREEN_X = 1280\nSCREEN_Y = 720\n"
+                                                "FIT_TO_SCREEN = 0\nVSYNCH_FLAG = 0\nSHADER_FLAG = 0\n"));
+        logFilePath = "errorLog.txt";
+        configFilePath = "config.txt";
+        fakeTicks = 0;
+        sysClock.getTicks = FakeTicks;
+        sysClock.delay = FakeDelay;
+        sysClock.swapWindow = CaptureAndSwap;
+        vid_SetFrameByFrame(true);
+        game_Init();
+        ASSERT_EQ(gameState, GAME_STATE_FRONT_END) << Log();
+        // The fonts come up with the window's other art once start-up loads them.
+        if (!fonts[FONT_BOLD].texture) font_Load();
+        ASSERT_NE(fonts[FONT_BOLD].texture, 0u) << Log();
+    }
+
+    void TearDown() override
+    {
+        // The shutdown's steps, with the window closed before SDL goes.
+        movie_Shutdown();
+        gfx_FreeAll();
+        input_Shutdown();
+        objects_FreeAll();
+        frontend_Free();
+        video_CloseWindow();
+        SDL_Quit();
+        vid_SetFrameByFrame(false);
+        sys_UseSdlClock();
+        screen_ResetAll();
+        config_Reset();
+        gameState = GAME_STATE_FRONT_END;
+        tutorialMode = 0;
+        easyMode = 0;
+        memset(&menuKeys, 0, sizeof menuKeys);
+        if (!oldCwd.empty()) {
+            EXPECT_EQ(chdir(oldCwd.c_str()), 0);
+        }
+    }
+
+    std::string Log() { return ReadFileText("errorLog.txt"); }
+
+    // Frames until cond holds or the limit passes; the frames run.
+    template <typename Cond> int RunUntil(Cond cond, int limit)
+    {
+        int n = 0;
+        while (!cond() && n < limit && gameState != GAME_STATE_QUIT) {
+            game_Frame();
+            n++;
+        }
+        return n;
+    }
+
+    // The next drawn frame as a PNG under the build folder.
+    void Picture(const char *name)
+    {
+        captureNext = true;
+        game_Frame();
+        ASSERT_EQ(captured.size(), (size_t)VIRTUAL_W * VIRTUAL_H * 4);
+        std::vector<unsigned char> flipped(captured.size());
+        size_t row = (size_t)VIRTUAL_W * 4;
+        for (int y = 0; y < VIRTUAL_H; y++)
+            memcpy(&flipped[(size_t)y * row], &captured[(size_t)(VIRTUAL_H - 1 - y) * row], row);
+        for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+        std::string path = std::string(QG_CONTENT_DIR) + "/../" + name;
+        EXPECT_EQ(lodepng_encode32_file(path.c_str(), flipped.data(), VIRTUAL_W, VIRTUAL_H), 0u) << path;
+    }
+
+    // Mean brightness of a screen rectangle of the last captured frame (y down).
+    double Brightness(int x0, int y0, int x1, int y1)
+    {
+        double sum = 0;
+        int n = 0;
+        for (int y = y0; y < y1; y++)
+            for (int x = x0; x < x1; x++) {
+                const unsigned char *p = &captured[((size_t)(VIRTUAL_H - 1 - y) * VIRTUAL_W + (size_t)x) * 4];
+                sum += (p[0] + p[1] + p[2]) / 3.0;
+                n++;
+            }
+        return n ? sum / n : 0;
+    }
+};
+
+TEST_F(FrontendWindow, NewPlayerWalksFromTheOpeningVideoIntoLevelOne)
+{
+    // The opening video covers the main menu from its first frame.
+    ASSERT_EQ(transitionActive, 1);
+    ASSERT_NE(movieHandle, nullptr);
+    EXPECT_EQ(transitionFadeIn, 0);
+    for (int i = 0; i < 5; i++) game_Frame();
+    EXPECT_EQ(transitionActive, 1);
+    EXPECT_EQ(menuScreen, SCREEN_MAIN_MENU);
+
+    // Escape cuts it short: the menu and its music.
+    PushKey(SDLK_ESCAPE);
+    game_Frame();
+    EXPECT_EQ(transitionActive, 0);
+    EXPECT_EQ(musicCurrent, MUSIC_MENU);
+    EXPECT_EQ(mainMenuCursor, MAIN_PLAY);
+    game_Frame();
+    Picture("frontend_main_menu.png");
+    // Parchment under the title, the dark binding at the corner.
+    EXPECT_GT(Brightness(100, 60, 300, 120), 120.0);
+    EXPECT_LT(Brightness(0, 0, 20, 20), 60.0);
+
+    // Play, then the normal tale.
+    PushKey(SDLK_RETURN);
+    game_Frame();
+    EXPECT_EQ(mainMenuCursor, MAIN_DIFFICULTY_PROMPT);
+    PushKey(SDLK_RETURN);
+    game_Frame();
+    EXPECT_EQ(easyMode, 0);
+    EXPECT_EQ(transitionActive, 1);
+    EXPECT_EQ(transitionNext, SCREEN_LEVEL_SELECT);
+    RunUntil([] { return transitionActive == 0; }, 900);
+    ASSERT_EQ(transitionActive, 0);
+    ASSERT_EQ(menuScreen, SCREEN_LEVEL_SELECT);
+    for (int i = 0; i < 30; i++) game_Frame();   // the list settles
+    EXPECT_EQ(levelSelectCursor, 1);
+    Picture("frontend_level_select.png");
+
+    // Level 1: its intro video, then the card over the frozen level.
+    PushKey(SDLK_RETURN);
+    game_Frame();
+    EXPECT_EQ(currentLevel, 1);
+    EXPECT_EQ(transitionNext, SCREEN_LEVEL_INTRO);
+    EXPECT_EQ(musicCurrent, MUSIC_SILENCE);
+    RunUntil([] { return transitionActive == 0; }, 1500);
+    ASSERT_EQ(menuScreen, SCREEN_LEVEL_INTRO);
+    EXPECT_EQ(musicCurrent, 1);
+    EXPECT_EQ(gameState, GAME_STATE_FRONT_END);
+    for (int i = 0; i < 70; i++) game_Frame();
+    Picture("frontend_intro_card.png");
+    EXPECT_GT(Brightness(300, 560, 980, 600), 25.0);   // the title over the dark band
+
+    // Confirm slides the card away and play starts.
+    PushKey(SDLK_RETURN);
+    game_Frame();
+    EXPECT_EQ(introTimer, INTRO_HOLD_STEPS);
+    RunUntil([] { return gameState != GAME_STATE_FRONT_END; }, 200);
+    EXPECT_EQ(gameState, GAME_STATE_LEVEL);
+    EXPECT_EQ(tutorialMode, 0);
+    for (int i = 0; i < 10; i++) game_Frame();
+    EXPECT_EQ(gameState, GAME_STATE_LEVEL);
+    std::string log = Log();
+    EXPECT_EQ(log.find("Unable"), std::string::npos) << log;
+    EXPECT_EQ(log.find("FILE Error"), std::string::npos) << log;
+}
+
+TEST_F(FrontendWindow, AssetsLoadEveryTextureAndListAndFreeThem)
+{
+    struct Tex { const char *name; GLuint t; int32_t w, h; };
+    const Tex textures[] = {
+        { "global", globalSheetTexture, globalSheetSize[0], globalSheetSize[1] },
+        { "main", mainMenuTexture, mainMenuSize[0], mainMenuSize[1] },
+        { "select", levelSelectTexture, levelSelectSize[0], levelSelectSize[1] },
+        { "options", optionsSheetTexture, optionsSheetSize[0], optionsSheetSize[1] },
+        { "ranks", ranksTexture, ranksSize[0], ranksSize[1] },
+    };
+    for (const Tex &t : textures) {
+        EXPECT_TRUE(glIsTexture(t.t)) << t.name;
+        EXPECT_GT(t.w, 0) << t.name;
+        glBindTexture(GL_TEXTURE_2D, t.t);
+        GLint filter = 0, wrap = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+        EXPECT_EQ(filter, GL_NEAREST) << t.name;
+        EXPECT_EQ(wrap, GL_CLAMP) << t.name;
+    }
+    EXPECT_NE(ranksImage.pixels, nullptr);
+    // The blank full-screen textures start black and clear.
+    std::vector<unsigned char> px((size_t)VIRTUAL_W * VIRTUAL_H * 4, 7);
+    glBindTexture(GL_TEXTURE_2D, endPictureTexture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    size_t nonzero = 0;
+    for (unsigned char v : px) nonzero += v != 0;
+    EXPECT_EQ(nonzero, 0u);
+    for (GLuint l : { buttonLists[PAD_NONE][GLYPH_CONFIRM], mainPageLists[3], pausePanelLists[1], hintPageLists[0],
+                      selectEntryLists[11], keyIconLists[60], buttonGlyphLists[8], easyEndList })
+        EXPECT_TRUE(glIsList(l));
+
+    GLuint list = mainPageLists[0], tex = levelSelectTexture;
+    frontend_Free();
+    EXPECT_FALSE(glIsList(list));
+    EXPECT_FALSE(glIsTexture(tex));
+    EXPECT_EQ(mainPageLists[0], 0u);
+    EXPECT_EQ(ranksImage.pixels, nullptr);
+    frontend_Free();   // twice is safe
+}
+
+// Ink of white text on black: the rightmost lit column in a band.
+int RightmostInk(float x, float y, int h)
+{
+    std::vector<unsigned char> px((size_t)VIRTUAL_W * (size_t)h * 4);
+    glReadPixels(0, VIRTUAL_H - (int)y - h, VIRTUAL_W, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    int right = -1;
+    for (int row = 0; row < h; row++)
+        for (int col = (int)x - 4; col < VIRTUAL_W; col++)
+            if (px[((size_t)row * VIRTUAL_W + (size_t)col) * 4] > 60 && col > right) right = col;
+    return right;
+}
+
+TEST_F(FrontendWindow, ClippedDrawStopsAtTheFirstGlyphPastTheLimit)
+{
+    const float x = 100, y = 100;
+    const float step = font_Step(FONT_BOLD, 'M', 'M');
+    const float w = fonts[FONT_BOLD].glyphRects['M'].w;
+    const int h = fonts[FONT_BOLD].lineHeight;
+    struct Case { const char *name; float maxWidth; int glyphs; };
+    const Case cases[] = {
+        { "a limit of 0 draws the first glyph only", 0.0f, 1 },
+        { "the glyph at the limit is the last", step, 2 },
+        { "past two and a half steps four glyphs", step * 2.5f, 4 },
+        { "a wide limit draws all", 10000.0f, 8 },
+    };
+    for (const Case &c : cases) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        char text[] = "MMMMMMMM";
+        font_DrawTextClipped(text, x, y, 1, 1, 1, 1, 1.0f, c.maxWidth);
+        int right = RightmostInk(x, y, h);
+        float lastLeft = x + step * (float)(c.glyphs - 1);
+        EXPECT_GT(right, (int)(lastLeft + w * 0.5f)) << c.name;
+        EXPECT_LE(right, (int)(lastLeft + w + 1.0f)) << c.name;
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ((GLuint)bound, levelSelectTexture) << c.name;
+    }
+
+    // The plain draw binds what the caller names and leaves the colour white.
+    char text[] = "Quill\x90";
+    font_DrawText(text, FONT_REGULAR, 10, 10, mainMenuTexture, 0.2f, 0.3f, 0.4f, 0.5f, 1.0f);
+    EXPECT_STREQ(text, "Quill ");
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ((GLuint)bound, mainMenuTexture);
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    for (float v : colour) EXPECT_FLOAT_EQ(v, 1.0f);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+} // namespace
