@@ -1,8 +1,10 @@
-// determinism_test.cpp — the replay harness on a motion-only run of story
-// level 1, and its report of a deliberately perturbed replay.
+// determinism_test.cpp — the replay harness with the real heroine: a scripted
+// run through story level 1 from the spawn to the goal that replays to
+// identical hashes, the recording of that run kept as a fixture, and the
+// harness's report of a deliberately perturbed replay.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -10,7 +12,9 @@
 
 #include <SDL.h>
 
+#include "frontend/screens.h"
 #include "gameplay/entity.h"
+#include "gameplay/girl.h"
 #include "gameplay/level.h"
 #include "gameplay/motion.h"
 #include "gameplay/world.h"
@@ -27,119 +31,44 @@
 
 namespace {
 
-// A heroine who only runs, jumps and falls: the motion routines driven by
-// her controls in the order her own update uses them. It stands in for her
-// update until that module exists, so the harness covers motion.
-void StandInReadControls()
-{
-    if (!girl) return;
-    girl->moveX = activeControls->moveX;
-    girl->moveY = -activeControls->moveY;   // intents count up as +1
-    girl->jump = activeControls->jump;
-    girl->attack = activeControls->attack;
-}
+// The kept recording of the route below, in the game's replay file format.
+const std::string FIXTURE = std::string(QG_TEST_FIXTURES) + "/level1_run.rpy";
 
-// Keeps the stand-in in poses the sprite frames have, since it plays no
-// animation of its own.
-void StandInPose(Entity *g, int32_t fallback)
-{
-    if (!frames_Get(g->type, g->action, g->frame)) {
-        g->action = fallback;
-        g->frame = 0;
-    }
-}
+struct Leg {
+    int steps;
+    int8_t moveX, moveY, jump, attack;
+    const char *what;
+};
 
-void StandInUpdate()
-{
-    Entity *g = girl;
-    if (!g) return;
-    entityPrev = *g;
-    memcpy(g->prevContacts, g->contacts, sizeof g->contacts);
-    bool onFloor = g->contacts[CONTACT_FLOOR_TOUCH] != 0;
-    g->lastMoveX = g->moveX;
-    g->lastMoveY = g->moveY;
-    if (!g->jump && !g->jumpHold) g->jumpPhase = 0;
-    if (g->moveX > 0) g->facing = 1;
-    if (g->moveX < 0) g->facing = 0;
+// Story level 1 from the spawn to the goal, as a player would play it with
+// the keyboard. Right is held all the way; the jumps are timed to the map.
+// (The shamblers stand still: no enemy update is registered at start-up yet.)
+const Leg ROUTE[] = {
+    { 40, 0, 0, 0, 0, "she appears at the spawn" },
+    { 12, 1, 0, 0, 0, "run toward the first shambler" },
+    { 20, 1, 0, 1, 0, "a held jump over it onto the block" },
+    { 30, 1, 0, 0, 0, "run into the short pillar" },
+    { 20, 1, 0, 1, 0, "jump up its face and over the top" },
+    { 20, 1, 0, 0, 0, "off its far side, falling toward the spike pit" },
+    { 1, 1, 0, 1, 0, "a tapped double jump carries her over the pit" },
+    { 42, 1, 0, 0, 0, "land and run under the hanging spikes" },
+    { 12, 1, 0, 1, 0, "a short jump over the second shambler, head clear of the spikes" },
+    { 16, 1, 0, 0, 0, "past the spikes" },
+    { 8, 1, 0, 1, 0, "a double jump onto the ledge by the tall pillar" },
+    { 30, 1, 0, 0, 0, "run along the ledge into the pillar" },
+    { 20, 1, 0, 1, 0, "jump up the pillar and over it into the pit beyond" },
+    { 68, 1, 0, 0, 0, "fall into the pit and run into its far wall" },
+    { 20, 1, 0, 1, 0, "jump up the wall onto the first stair" },
+    { 20, 1, 0, 0, 0, "into the second stair" },
+    { 20, 1, 0, 1, 0, "jump over the stairs and the third shambler" },
+    { 74, 1, 0, 0, 0, "across the ice into the goal" },
+};
 
-    MoveRecord v = { g->vx, g->vy };
-    if (onFloor) {
-        if (g->lastMoveX) move_Accelerate(&v.vx, g);
-        else move_Decelerate(&v.vx, g);
-        girl_StartJump(g);
-    } else {
-        move_AirSteer(&v.vx, g);
-        girl_DoubleJump(g);
-    }
-    move_JumpArc(g, &v);
-    StandInPose(g, 1);
-
-    g->prevX = g->x;
-    g->prevY = g->y;
-    g->prevVx = g->vx;
-    g->prevVy = g->vy;
-    grid_Unlink(g);
-    move_StepWalker(g, &v, &entityPrev, g->x, g->y, g->prevX, g->prevY, g->prevVx, g->prevVy);
-
-    // Sub-steps of at most one unit, as the walking kinds move.
-    g->vx = v.vx;
-    g->vy = v.vy;
-    float s = sqrtf(v.vx * v.vx + v.vy * v.vy);
-    if (s > 0.0f) {
-        int n = (int)(s + 1.0f);
-        float sx = v.vx / (float)n, sy = v.vy / (float)n;
-        float px = g->x, py = g->y;
-        for (int i = 0; i < n; i++) {
-            px += sx;
-            py += sy;
-            collide_SenseContacts(g, px, py, nullptr);
-            const int32_t *c = g->contacts;
-            if (c[CONTACT_LEFT_OVERLAP] != c[CONTACT_RIGHT_OVERLAP]) break;
-            if (c[CONTACT_CEIL_OVERLAP] && !c[CONTACT_FLOOR_OVERLAP]) {
-                if (g->vy < 0.0f) g->vy = 0.0f;
-                break;
-            }
-            if (c[CONTACT_FLOOR_OVERLAP] && !c[CONTACT_CEIL_OVERLAP]) {
-                if (g->vy > 0.0f) g->vy = 0.0f;
-                break;
-            }
-            g->x = px;
-            g->y = py;
-            if (g->vy > 0.0f && c[CONTACT_FLOOR_TOUCH]) {
-                g->vy = 0.0f;
-                break;
-            }
-        }
-    }
-    collide_SenseContacts(g, g->x, g->y, nullptr);
-    const int32_t *c = g->contacts;
-    if (c[CONTACT_LEFT_OVERLAP] || c[CONTACT_RIGHT_OVERLAP] || c[CONTACT_CEIL_OVERLAP] || c[CONTACT_FLOOR_OVERLAP]) {
-        int32_t restored = 0;
-        actor_RestorePose(g, g->prevX, g->prevY, g->prevVx, g->prevVy, &entityPrev, &restored);
-    }
-    grid_Relink(g);
-    if (!onFloor && g->contacts[CONTACT_FLOOR_TOUCH]) {
-        move_Land(g, &v);
-        StandInPose(g, 1);
-    }
-}
-
-std::vector<ScriptStep> Script()
+std::vector<ScriptStep> RouteScript()
 {
     std::vector<ScriptStep> s;
-    auto add = [&](int n, int8_t mx, int8_t my, int8_t jump) {
-        for (int i = 0; i < n; i++) s.push_back(ScriptStep{ mx, my, jump, 0 });
-    };
-    add(30, 0, 0, 0);    // settle
-    add(40, 1, 0, 0);    // run right
-    add(12, 1, 0, 1);    // jump while running
-    add(6, 1, 0, 0);
-    add(8, 1, 0, 1);     // double jump
-    add(30, 0, 0, 0);    // glide to a stop
-    add(50, -1, 0, 0);   // run back left
-    add(10, -1, 0, 1);
-    add(20, 0, 1, 0);    // hold down
-    add(20, 0, 0, 0);
+    for (const Leg &leg : ROUTE)
+        for (int i = 0; i < leg.steps; i++) s.push_back(ScriptStep{ leg.moveX, leg.moveY, leg.jump, leg.attack });
     return s;
 }
 
@@ -149,6 +78,7 @@ struct DeterminismTest : ::testing::Test {
     const char *savedLog = nullptr;
     char cwd[4096] = {};
     WorldHooks savedHooks = {};
+    MotionHooks savedMotion = {};
     uint8_t *frameData = nullptr;
     size_t frameSize = 0;
 
@@ -167,15 +97,18 @@ struct DeterminismTest : ::testing::Test {
         objects_LoadAll();
         ASSERT_TRUE(bytes_LoadFile("Content/frameData.bin", &frameData, &frameSize, 64u << 20));
         ASSERT_TRUE(frames_Parse(frameData, frameSize, "Content/frameData.bin"));
+        // The game's own start-up registration, as game_Init makes it.
         savedHooks = worldHooks;
-        worldHooks.girlReadControls = StandInReadControls;
-        worldHooks.girlUpdate = StandInUpdate;
+        savedMotion = motionHooks;
+        motionHooks = MotionHooks{};
+        girl_Register();
         gameState = GAME_STATE_FRONT_END;
     }
 
     void TearDown() override
     {
         worldHooks = savedHooks;
+        motionHooks = savedMotion;
         frames_ReleaseTables(false);
         bytes_FreeFile(frameData);
         objects_FreeAll();
@@ -200,26 +133,58 @@ TEST(DeterminismHarness, FieldTableCoversTheEntityRecord)
     EXPECT_EQ(det_CheckFieldTable(), "");
 }
 
-TEST_F(DeterminismTest, MotionRunReplaysToIdenticalHashes)
+TEST_F(DeterminismTest, LevelOneRouteReachesTheGoalAndReplaysIdentically)
 {
     DeterminismRun run;
     run.level = 1;
-    run.script = Script();
+    run.script = RouteScript();
     DeterminismReport r = det_Run(run);
     ASSERT_TRUE(r.ran) << r.Describe() << "\n" << Log();
     EXPECT_EQ(r.firstStep, -1) << r.Describe();
+
+    // The goal ends the level in the route's last step: results once, the
+    // results screen live and the replay results screen in playback.
     EXPECT_EQ(r.steps, (int32_t)run.script.size());
-    // The run did move her: the replay ends away from where she was built.
+    EXPECT_EQ(r.live.step, (int32_t)run.script.size());
+    EXPECT_EQ(r.live.screen, SCREEN_RESULTS);
+    EXPECT_EQ(r.live.resultsCalls, 1);
+    EXPECT_EQ(r.replay.step, r.live.step);
+    EXPECT_EQ(r.replay.screen, SCREEN_REPLAY_RESULTS);
+    EXPECT_EQ(r.replay.resultsCalls, 1);
     ASSERT_NE(girl, nullptr);
-    EXPECT_NE(girl->x, girlAtLoad.x);
+    EXPECT_EQ(girl->health, 100);   // the route takes no hit
+
+    // The run's replay file is the kept fixture. QG_UPDATE_FIXTURES=1
+    // rewrites the fixture after a deliberate change to the level or the route.
+    std::string written = dir.path + "/playback.rpy";
+    std::string recording = ReadFileText(written);
+    ASSERT_FALSE(recording.empty());
+    if (getenv("QG_UPDATE_FIXTURES")) ASSERT_TRUE(WriteFileText(FIXTURE, recording)) << FIXTURE;
+    EXPECT_EQ(recording, ReadFileText(FIXTURE)) << "the route no longer records " << FIXTURE;
+}
+
+TEST_F(DeterminismTest, KeptLevelOneRecordingPlaysToTheGoalTheSameEachTime)
+{
+    DeterminismPlayback first = det_PlayFile(FIXTURE);
+    ASSERT_TRUE(first.loaded) << first.failure << "\n" << Log();
+    EXPECT_EQ(first.level, 1);
+    ASSERT_GT(first.frames, 0);
+    // The goal in its last recorded step, not the end of the bytes.
+    EXPECT_EQ(first.end.step, first.frames);
+    EXPECT_EQ(first.end.screen, SCREEN_REPLAY_RESULTS);
+    EXPECT_EQ(first.end.resultsCalls, 1);
+
+    DeterminismPlayback again = det_PlayFile(FIXTURE);
+    ASSERT_TRUE(again.loaded) << again.failure;
+    EXPECT_EQ(again.hashes, first.hashes);
 }
 
 TEST_F(DeterminismTest, PerturbedReplayIsReportedAtItsStep)
 {
-    const int32_t step = 55;   // running right
+    const int32_t step = 48;   // running right from the spawn
     DeterminismRun run;
     run.level = 1;
-    run.script = Script();
+    run.script = RouteScript();
     run.beforeReplay = [step] {
         InputFrame f = {};
         replay_DecodeStep(replayRaw[step - 1], &f);   // the byte of that step
@@ -230,6 +195,7 @@ TEST_F(DeterminismTest, PerturbedReplayIsReportedAtItsStep)
     DeterminismReport r = det_Run(run);
     ASSERT_TRUE(r.ran) << r.Describe();
     EXPECT_EQ(r.firstStep, step) << r.Describe();
+    EXPECT_EQ(r.replay.step, -1);   // a desynced playback reports no level end
     std::string text = r.Describe();
     EXPECT_NE(text.find("entity " + std::to_string(girlAtLoad.id)), std::string::npos) << text;
     EXPECT_NE(text.find(": vx: "), std::string::npos) << text;

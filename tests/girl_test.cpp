@@ -615,6 +615,44 @@ TEST_F(GirlTest, FatalHitFromTheLeftFacesRight)
     EXPECT_EQ(rumbleRequest[2], 1);
 }
 
+TEST_F(GirlTest, BlowToExactlyZeroStillEndsInThePrompt)
+{
+    // Exactly 0 is also the mark of a shattered body; a blow that lands
+    // there must still play the death through to the countdown and the prompt.
+    struct Case {
+        const char *name;
+        bool hit;   // a hit taken in her step; else a saw's cut (0 written between her steps)
+    } cases[] = {
+        { "hit from 35", true },
+        { "saw cut to 0", false },
+    };
+    for (const Case &c : cases) {
+        Reset();
+        SCOPED_TRACE(c.name);
+        if (c.hit) {
+            g->health = 35;
+            g->hitDir = 1;
+        } else {
+            g->health = 0;
+            g->action = GIRL_ACT_HURT_AIR;
+        }
+        Step();
+        EXPECT_LT(g->health, 0);   // dying, not yet finished
+        int steps = 0;
+        while (deathCountdown != 1 && steps < 200) {
+            Step();
+            steps++;
+        }
+        ASSERT_EQ(deathCountdown, 1);
+        Step();
+        EXPECT_EQ(respawnPrompt, 1);
+        menuKeys.confirmEdge = 1;
+        Step();
+        menuKeys.confirmEdge = 0;
+        EXPECT_EQ(levelAction, LEVEL_ACTION_RESTART);
+    }
+}
+
 TEST_F(GirlTest, BodyOverAGapShattersAndCountsDown)
 {
     // Dead on the floor with an empty cell under one foot: she shatters at once.

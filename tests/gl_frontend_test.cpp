@@ -19,6 +19,7 @@
 #include "frontend/mainmenu.h"
 #include "frontend/screens.h"
 #include "gameplay/level.h"
+#include "gameplay/tutorial.h"
 #include "graphics/font.h"
 #include "graphics/gfx.h"
 #include "graphics/video.h"
@@ -185,6 +186,7 @@ TEST_F(FrontendWindow, NewPlayerWalksFromTheOpeningVideoIntoLevelOne)
     PushKey(SDLK_RETURN);
     game_Frame();
     EXPECT_EQ(mainMenuCursor, MAIN_DIFFICULTY_PROMPT);
+    game_Frame();   // a key held over two steps is one press
     PushKey(SDLK_RETURN);
     game_Frame();
     EXPECT_EQ(easyMode, 0);
@@ -315,6 +317,48 @@ TEST_F(FrontendWindow, ClippedDrawStopsAtTheFirstGlyphPastTheLimit)
     GLfloat colour[4];
     glGetFloatv(GL_CURRENT_COLOR, colour);
     for (float v : colour) EXPECT_FLOAT_EQ(v, 1.0f);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+} // namespace
+
+namespace {
+
+// The screens' other states as pictures: the difficulty prompt, the options
+// with a volume row, the level select on the lesson strip and with its
+// checkpoint prompt.
+TEST_F(FrontendWindow, PromptsAndOptionsDrawOverTheirPages)
+{
+    transitionActive = 0;
+    movie_Close();
+    mainMenuCursor = MAIN_DIFFICULTY_PROMPT;
+    difficultyChoice = 1;
+    // The window's first frames come before X has mapped it, and read back empty.
+    for (int i = 0; i < 3; i++) game_Frame();
+    Picture("frontend_difficulty.png");
+    // The novice side's highlight frame is lit crimson on the right half.
+    EXPECT_GT(Brightness(661, 188, 1111, 488), Brightness(0, 0, 60, 60));
+
+    menuScreen = SCREEN_OPTIONS;
+    optionsCursor = OPTIONS_ROW_MUSIC;
+    SND_MUSIC_VOL = 0.5f;
+    Picture("frontend_options.png");
+    // The music bar is drawn to half its length.
+    const unsigned char *in = &captured[((size_t)(VIRTUAL_H - 1 - 271) * VIRTUAL_W + 200) * 4];
+    const unsigned char *out = &captured[((size_t)(VIRTUAL_H - 1 - 271) * VIRTUAL_W + 400) * 4];
+    EXPECT_GT(in[0], in[1] + 40);     // crimson inside
+    EXPECT_LT(out[0], in[0]);
+
+    menuScreen = SCREEN_LEVEL_SELECT;
+    levelSelectCursor = 0;
+    tutLesson = 3;
+    for (int i = 0; i < 40; i++) game_Frame();
+    Picture("frontend_lessons.png");
+    levelSelectCursor = 2;
+    checkpointPromptOpen = 1;
+    for (int i = 0; i < 40; i++) game_Frame();
+    Picture("frontend_continue_prompt.png");
+    checkpointPromptOpen = 0;
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 

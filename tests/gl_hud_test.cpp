@@ -20,6 +20,7 @@
 #include "graphics/font.h"
 #include "graphics/frames.h"
 #include "graphics/gfx.h"
+#include "graphics/render.h"
 #include "graphics/tiles.h"
 #include "graphics/video.h"
 #include "runtime/config.h"
@@ -128,9 +129,11 @@ TEST_F(HudWindow, StoryLevelOneWithTheHudOverIt)
     for (int i = 0; i < 30; i++) camera_Update();
     int32_t sx = (int32_t)truncf(cameraX * 0.75f), sy = (int32_t)truncf(cameraY * 0.75f);
 
+    // The HUD of a quiet start: full health, no score, no combo, no notice.
     renderScene();
+    hud_Draw(sx, sy);
     ReadBack();
-    std::vector<uint8_t> scene = pixels;
+    std::vector<uint8_t> quiet = pixels;
 
     // A level in full swing: a combo, a pending popup, a half meter, a
     // badge notice, the timers.
@@ -168,12 +171,14 @@ TEST_F(HudWindow, StoryLevelOneWithTheHudOverIt)
     // Half the meter is filled with blood, the far end is not.
     EXPECT_TRUE(Red(155 + 60, 14 + 20));
     EXPECT_FALSE(Red(155 + 330, 14 + 20));
-    // The score ends at x 777, the combo bar sits at (31, 17), the notice at the bottom right.
-    EXPECT_GT(Changed(scene, 777 - 64, 22, 777, 44), 40) << "score digits";
-    EXPECT_EQ(Changed(scene, 779, 22, 790, 33), 0) << "nothing right of the score but its label";
-    EXPECT_GT(Changed(scene, 31, 17, 102, 51), 200) << "combo bar";
-    EXPECT_GT(Changed(scene, 1102, 561, 1280, 720), 2000) << "notice and badge";
-    EXPECT_GT(Changed(scene, 1000, 5, 1140, 40), 50) << "timers";
-    // The middle of the screen is the scene (the popup aside).
-    EXPECT_LT(Changed(scene, 500, 300, 560, 360), 10);
+    // Against the quiet HUD: the score grew to the left of x 777 (its last
+    // digit stays a 4 wide '4' where the '0' was), the combo bar appeared
+    // at (31, 17), the notice at the bottom right, the timers at (1000, 5).
+    EXPECT_GT(Changed(quiet, 777 - 64, 22, 777 - 16, 44), 40) << "score digits";
+    EXPECT_EQ(Changed(quiet, 779, 22, 800, 33), 0) << "nothing right of the score";
+    EXPECT_GT(Changed(quiet, 31, 17, 102, 51), 200) << "combo bar";
+    EXPECT_GT(Changed(quiet, 1102, 561, 1280, 720), 2000) << "notice and badge";
+    EXPECT_GT(Changed(quiet, 1000, 5, 1140, 40), 50) << "timers";
+    EXPECT_GT(Changed(quiet, 1218, 19, 1247, 46), 50) << "the third heart emptied";
+    EXPECT_EQ(Changed(quiet, 300, 400, 360, 460), 0) << "the scene itself";
 }

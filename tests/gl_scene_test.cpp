@@ -14,6 +14,7 @@
 #include <lodepng.h>
 
 #include "gameplay/entity.h"
+#include "gameplay/hud.h"
 #include "gameplay/level.h"
 #include "graphics/camera.h"
 #include "graphics/frames.h"
@@ -32,6 +33,7 @@
 namespace {
 
 const int W = 1280, H = 720;
+const int kHudBand = 90;   // the heads-up display draws along the top of the screen
 
 class SceneWindow : public ::testing::Test {
 protected:
@@ -61,6 +63,9 @@ protected:
         if (!tileImageLists) tiles_Load();
         if (!framesTexture) frames_Load();
         if (!renderScene) renderScene = render_Scene;
+        // The heads-up display has its own picture test; here only the
+        // scene's layers are compared.
+        hud_Free();
         ASSERT_EQ(gameState, GAME_STATE_FRONT_END) << ReadFileText("errorLog.txt");
     }
 
@@ -126,7 +131,8 @@ TEST_F(SceneWindow, StoryLevelOneShowsItsTilesAndTheHeroineWhereTheCameraPutsThe
     girl->action = 1;
     girl->frame = 0;
 
-    // Without her, then with her: what changes is her picture alone.
+    // Without her, then with her: what changes is her picture alone (and the
+    // heads-up display's hearts along the top, which follow her health).
     int32_t health = girl->health;
     girl->health = 0;
     Draw();
@@ -146,7 +152,7 @@ TEST_F(SceneWindow, StoryLevelOneShowsItsTilesAndTheHeroineWhereTheCameraPutsThe
             bool diff = pixels[i] != without[i] || pixels[i + 1] != without[i + 1] || pixels[i + 2] != without[i + 2];
             if (!diff) continue;
             if (x >= gx && x < gx + gw && y >= gy && y < gy + gh) changed++;
-            else outside++;
+            else if (y >= kHudBand) outside++;
         }
     EXPECT_GT(changed, 40) << "the heroine's picture at " << gx << "," << gy;
     EXPECT_EQ(outside, 0);
@@ -159,7 +165,7 @@ TEST_F(SceneWindow, StoryLevelOneShowsItsTilesAndTheHeroineWhereTheCameraPutsThe
         for (int c = 0; c < mapWidth; c++) {
             int x = (int)((32.0f * (float)c - (float)(int)cameraX) * 0.75f) + 12;
             int y = (int)((32.0f * (float)r - (float)(int)cameraY) * 0.75f) + 12;
-            if (x < 16 || y < 16 || x >= W - 16 || y >= H - 16) continue;
+            if (x < 16 || y < kHudBand || x >= W - 16 || y >= H - 16) continue;
             if (abs(x - (gx + gw / 2)) < gw && abs(y - (gy + gh / 2)) < gh) continue;
             if (mapGraphic[r * mapWidth + c] >= 1) {
                 tiles++;

@@ -4,11 +4,17 @@
 // and the shared enemy steps that later kinds reuse.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include <SDL.h>
+
+#include "gameplay/checkpoint.h"
 #include "gameplay/combat.h"
 #include "gameplay/enemy.h"
 #include "gameplay/entity.h"
@@ -24,7 +30,14 @@
 #include "graphics/map.h"
 #include "graphics/postfx.h"
 #include "runtime/bytes.h"
+#include "runtime/config.h"
+#include "runtime/game.h"
+#include "runtime/input.h"
+#include "runtime/log.h"
 #include "runtime/rand.h"
+#include "runtime/replay.h"
+#include "support/determinism.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -615,6 +628,124 @@ TEST_F(ShamblerTest, DeathAndReachFramesAreRequiredByTheContentCheck)
     int slot = (int)OBJ_SHAMBLER * (int)AN_ACTION_MAX + (int)SHAMBLER_ACT_STRIKE;
     EXPECT_GE(frameCounts[slot], 14);
     EXPECT_GE(frameCounts[(int)OBJ_SHAMBLER * (int)AN_ACTION_MAX + (int)SHAMBLER_ACT_LOW_STRIKE], 15);
+}
+
+// ---- a scripted fight on story level 1 -------------------------------------------------
+
+// The real heroine and the shamblers of story level 1, blood, scoring and
+// all, recorded and replayed by the determinism harness.
+class ShamblerFight : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string logPath;
+    const char *savedLog = nullptr;
+    char cwd[4096] = {};
+    WorldHooks savedHooks = {};
+    MotionHooks savedMotion = {};
+    EntityStepFn savedThink = nullptr, savedUpdate = nullptr;
+    uint8_t *frameData = nullptr;
+    size_t frameSize = 0;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+        config_Reset();
+        savedLog = logFilePath;
+        logPath = dir.path + "/errorLog.txt";
+        logFilePath = logPath.c_str();
+        saveDir = dir.path.c_str();
+        input_Init();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        ASSERT_EQ(chdir(QG_CONTENT_DIR), 0);
+        objects_LoadAll();
+        ASSERT_TRUE(bytes_LoadFile("Content/frameData.bin", &frameData, &frameSize, 64u << 20));
+        ASSERT_TRUE(frames_Parse(frameData, frameSize, "Content/frameData.bin"));
+        savedHooks = worldHooks;
+        savedMotion = motionHooks;
+        girl_Register();
+        savedThink = world_SetThink(OBJ_SHAMBLER, shambler_Think);
+        savedUpdate = world_SetUpdate(OBJ_SHAMBLER, shambler_Update);
+        gameState = GAME_STATE_FRONT_END;
+    }
+
+    void TearDown() override
+    {
+        world_SetThink(OBJ_SHAMBLER, savedThink);
+        world_SetUpdate(OBJ_SHAMBLER, savedUpdate);
+        worldHooks = savedHooks;
+        motionHooks = savedMotion;
+        fx_Reset();
+        score_Clear();
+        frames_ReleaseTables(false);
+        bytes_FreeFile(frameData);
+        objects_FreeAll();
+        map_Free();
+        EXPECT_EQ(chdir(cwd), 0);
+        input_Shutdown();
+        SDL_Quit();
+        config_Reset();
+        gameState = GAME_STATE_FRONT_END;
+        girl = nullptr;
+        logFilePath = savedLog;
+        saveDir = ".";
+    }
+};
+
+// She walks to the first shambler and swings at it, jumps and swings in
+// the air, walks on and fights the next one.
+std::vector<ScriptStep> FightScript()
+{
+    std::vector<ScriptStep> s;
+    auto add = [&](int n, int8_t mx, int8_t my, int8_t jump, int8_t attack) {
+        for (int i = 0; i < n; i++) s.push_back(ScriptStep{ mx, my, jump, attack });
+    };
+    add(40, 0, 0, 0, 0);   // she appears
+    add(26, 1, 0, 0, 0);   // into the first shambler
+    for (int k = 0; k < 12; k++) {
+        add(1, 0, 0, 0, 1);
+        add(7, 0, 0, 0, 0);
+    }
+    for (int k = 0; k < 4; k++) {
+        add(6, 1, 0, 1, 0);
+        add(1, 1, 0, 0, 1);
+        add(9, 0, 0, 0, 0);
+    }
+    add(20, 0, 1, 0, 0);
+    for (int k = 0; k < 10; k++) {
+        add(1, 0, 0, 0, 1);
+        add(5, -1, 0, 0, 0);
+    }
+    add(60, 1, 0, 0, 0);
+    return s;
+}
+
+TEST_F(ShamblerFight, ScriptedFightReplaysToIdenticalHashes)
+{
+    DeterminismRun run;
+    run.level = 1;
+    run.script = FightScript();
+    // The hurt flash runs down only in drawn frames, which the harness does
+    // not draw, and no level start clears it: the replay starts from the
+    // value the live run left, so it goes back to that of the live start.
+    int32_t flashAtStart = hurtFlashTimer;
+    run.beforeReplay = [flashAtStart] { hurtFlashTimer = flashAtStart; };
+    DeterminismReport r = det_Run(run);
+    ASSERT_TRUE(r.ran) << r.Describe() << "\n" << ReadFileText(logPath);
+    EXPECT_EQ(r.firstStep, -1) << r.Describe();
+    EXPECT_EQ(r.steps, (int32_t)run.script.size());
+
+    // The fight did happen: she kicked a shambler and was struck back.
+    int shamblers = 0, kicked = 0;
+    for (int32_t i = 0; i < entityCount; i++) {
+        if (entityArray[i].type != OBJ_SHAMBLER) continue;
+        shamblers++;
+        if (entityArray[i].kickedByGirl || entityArray[i].health < 100) kicked++;
+    }
+    EXPECT_GE(shamblers, 3);
+    EXPECT_GE(kicked, 1);
+    ASSERT_NE(girl, nullptr);
+    EXPECT_LT(girl->health, 100);
 }
 
 }   // namespace

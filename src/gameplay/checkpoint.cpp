@@ -1,15 +1,18 @@
 // checkpoint.cpp — placeholder until the checkpoint module lands: the
 // dispatch of the pending level action. A restart is real (the level start);
-// the snapshot, the commit and the restore are empty hooks.
+// the snapshot and the commit are empty hooks, and the restore only clears
+// the swing tables.
 #include "gameplay/checkpoint.h"
 
+#include "gameplay/combat.h"
 #include "gameplay/level.h"
 
 int32_t levelAction = LEVEL_ACTION_NONE;
 
 void checkpoint_TakeSnapshot() {}
 void checkpoint_Commit() {}
-void level_RestoreCheckpoint() {}
+// The swings of the abandoned run must not count against the restored one.
+void level_RestoreCheckpoint() { combat_ClearTables(); }
 
 int32_t level_DoPendingAction()
 {

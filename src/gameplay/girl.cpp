@@ -87,6 +87,15 @@ bool isDeathAction(int a)
            a == GIRL_ACT_DEATH_AIR || a == GIRL_ACT_DEATH_LANDED;
 }
 
+// Health 0 or less is dead, but exactly 0 also marks a body that has
+// already shattered (its countdown runs from then on). A blow that leaves
+// exactly 0 would skip the dying flow that starts that countdown and leave
+// her waiting forever, so such a blow dies like one that goes below 0.
+void dieBelowZero(Entity *g)
+{
+    if (g->health == 0 && deathCountdown == 0) g->health = -1;
+}
+
 bool keepsFacing(int a)
 {
     return a == GIRL_ACT_IMPALED || a == GIRL_ACT_SLIDING || a == GIRL_ACT_SLIDE || a == GIRL_ACT_WALL_GRAB ||
@@ -155,6 +164,7 @@ void takeHit(Entity *g, GirlWork *w)
         resetAnim(g);
         if (girlInvulnTimer == 0) {
             g->health -= GIRL_HIT_DAMAGE;
+            dieBelowZero(g);
             hurtFlashTimer = 30;
             if (g->health <= 0) {
                 sfx_Request(g, SND_GIRLDEATH);
@@ -182,6 +192,7 @@ void spikeCells(Entity *g, GirlWork *w)
 {
     deathCountdown = 0;
     hazard_SpikeTileContact(g, &w->v);
+    dieBelowZero(g);
     const int32_t *s = g->spikeContacts;
     const int32_t left = s[0], right = s[1], above = s[2], below = s[3];
 
@@ -570,6 +581,10 @@ void girl_Register()
     if (!motionHooks.soundRequest) motionHooks.soundRequest = sfx_Request;
     if (!motionHooks.girlPower) motionHooks.girlPower = girlPowerHook;
     if (!motionHooks.scoreRegisterHit) motionHooks.scoreRegisterHit = score_RegisterHit;
+    // Bodies standing in a live attack box are told apart from those it
+    // already resolved; without it every box would read as spent.
+    if (!motionHooks.swingIsFresh) motionHooks.swingIsFresh = combat_SwingIsFresh;
+    // motionHooks.gibBurst stays null until the gibs arrive.
 }
 
 void girl_ReadControls()
@@ -612,6 +627,7 @@ void girl_Update()
     entityPrev = *g;
     respawnPrompt = 0;
     if (respawnRequest(g)) return;
+    dieBelowZero(g);   // a blow dealt outside her step (a saw in her last one)
 
     if (girlPrevHealth > 0) {
         if (g->health <= 0) rumble(RUMBLE_DEATH);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "frontend/progress.h"
+#include "gameplay/combat.h"
 #include "gameplay/girl.h"
 #include "gameplay/score.h"
 #include "gameplay/world.h"
@@ -443,7 +444,7 @@ void level_Start(int32_t level, int32_t noResume)
     levelTimer = 0;
     GIRL_POWER = 0;
     randCount = 0;
-    // Still to join as their modules arrive: score, checkpointLoaded, and
+    // Still to join as their modules arrive: checkpointLoaded, and
     // pauseCursor unless the pause screen is up.
     if (gameState == GAME_STATE_REPLAY) {
         replayPos = 0;
@@ -453,9 +454,13 @@ void level_Start(int32_t level, int32_t noResume)
     }
     randIndex = 0;   // every run of a level draws the same random sequence
 
-    // Score popups, blood orbs and the gib pool are cleared here as their
-    // modules arrive.
+    // The gib pool is cleared here when its module arrives.
+    score_Clear();
     fx_Reset();
+    // Ids restart from 0 in every level, so swings logged in an earlier run
+    // would make a first swing miss victims; a replay must meet the tables
+    // its recording met.
+    combat_ClearTables();
     sprites_ClearRings();
     // Parallax and decals select the level here, before the map.
     map_Load(level);
@@ -467,6 +472,16 @@ void level_Start(int32_t level, int32_t noResume)
 
     timeScale = 1.0f;
     slowMoFrames = 0;
+    // The heroine's own level state starts afresh too, so a replay begins
+    // where its recording began whatever was played before it.
+    deathCountdown = 0;
+    respawnPrompt = 0;
+    girlInvulnTimer = 0;
+    girlPrevHealth = 0;
+    memset(moveXHistory, 0, sizeof moveXHistory);
+    moveXHistoryIndex = 0;
+    comboHold = 0;
+    savePlacing = 0;
     rippleTimer = 1.0f;
     rippleSize = 0.36666667f;
     ripplePos.x = 0.0f;

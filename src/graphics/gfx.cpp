@@ -1,6 +1,7 @@
 // gfx.cpp — the graphics shutdown.
 #include "graphics/gfx.h"
 
+#include "gameplay/hud.h"
 #include "graphics/font.h"
 #include "graphics/frames.h"
 #include "graphics/fx.h"
@@ -19,7 +20,8 @@ void gfx_FreeAll()
     // sheets from their kept pixels, so those must still be alive.
     frames_Free();
     fx_Free();
-    // The HUD and the parallax release here once they exist.
+    hud_Free();
+    // The parallax releases here once it exists.
     tiles_Free();
     // The level labels release here once they exist.
     font_Free();

@@ -8,8 +8,13 @@
 
 #include <lodepng.h>
 
+#include "gameplay/hud.h"
+#include "graphics/font.h"
+#include "graphics/frames.h"
+#include "graphics/fx.h"
 #include "graphics/image.h"
 #include "graphics/render.h"
+#include "graphics/tiles.h"
 #include "runtime/config.h"
 #include "runtime/log.h"
 #include "runtime/sysclock.h"
@@ -386,6 +391,13 @@ void video_Init()
     }
 
     video_ApplySwapInterval(false);
+
+    // The level-independent loaders, in their fixed order.
+    fx_Load();
+    tiles_Load();
+    frames_Load();
+    hud_Load();
+    font_Load();
 
     renderScene = render_Scene;
     video_SetViewport();

@@ -8,13 +8,18 @@
 #include "frontend/screens.h"
 #include "gameplay/level.h"
 #include "gameplay/girl.h"
+#include "gameplay/shambler.h"
 #include "gameplay/world.h"
+#include "gameplay/score.h"
+#include "graphics/camera.h"
+#include "graphics/fx.h"
 #include "graphics/gfx.h"
 #include "graphics/video.h"
 #include "runtime/config.h"
 #include "runtime/input.h"
 #include "runtime/log.h"
 #include "runtime/sysclock.h"
+#include "services/audio.h"
 #include "services/movie.h"
 
 // Run state.
@@ -41,8 +46,10 @@ void game_Init()
     sdlUp = true;
     video_Init();
     input_Init();
+    audio_Init();
     objects_LoadAll();
     girl_Register();
+    shambler_Register();
     movie_Init();
     frontend_Load();
 }
@@ -57,25 +64,44 @@ static void game_InputPrologue()
     if (DO_RUMBLE && rumbleUpdate && input_HapticOpen()) rumbleUpdate();
 }
 
+// One logic step of a level or a replay: the world moves, nothing draws.
 void game_LevelStep()
 {
     game_InputPrologue();
+    camera_Update();
     entities_Think();
     entities_Update();
+    fx_Update();
+    hud_UpdateOrbs();
 }
 
+// The same step for a tutorial level, whose lesson runs inside the passes.
+static void game_TutorialStep()
+{
+    game_InputPrologue();
+    camera_Update();
+    entities_ThinkTutorial();
+    entities_UpdateTutorial();
+    fx_Update();
+    hud_UpdateOrbs();
+}
+
+// With FORCE_30FPS every drawn frame is preceded by one step without drawing.
 static void game_ExtraStep()
 {
     if (gameState == GAME_STATE_FRONT_END) {
         game_InputPrologue();
         frontend_Update();
     } else if (tutorialMode) {
-        game_InputPrologue();
+        game_TutorialStep();
+        audio_Update();
     } else if (gameState == GAME_STATE_LEVEL || gameState == GAME_STATE_REPLAY) {
         game_LevelStep();
+        audio_Update();
     }
 }
 
+// The state is read again here: the extra step may have changed it.
 static void game_MainStep()
 {
     if (gameState == GAME_STATE_FRONT_END) {
@@ -83,16 +109,19 @@ static void game_MainStep()
         frontend_Update();
         frontend_Draw();
         sys_SwapWindow();
+        audio_Update();
     } else if (tutorialMode) {
-        game_InputPrologue();
-        if (tutorialMode) {
+        game_TutorialStep();
+        if (tutorialMode) {   // a lesson that just ended draws nothing this frame
             if (renderScene) renderScene();
             sys_SwapWindow();
         }
+        audio_Update();
     } else if (gameState == GAME_STATE_LEVEL || gameState == GAME_STATE_REPLAY) {
         game_LevelStep();
         if (renderScene) renderScene();
         sys_SwapWindow();
+        audio_Update();
     }
 }
 
@@ -126,6 +155,7 @@ void game_Shutdown()
     input_Shutdown();
     objects_FreeAll();
     frontend_Free();
+    video_CloseWindow();
     if (sdlUp) SDL_Quit();
     sdlUp = false;
 }

@@ -8,13 +8,20 @@
 
 #include <SDL.h>
 
+#include "frontend/results.h"
+#include "frontend/screens.h"
 #include "gameplay/checkpoint.h"
+#include "gameplay/combat.h"
 #include "gameplay/entity.h"
+#include "gameplay/girl.h"
 #include "gameplay/level.h"
+#include "gameplay/score.h"
 #include "gameplay/world.h"
 #include "graphics/camera.h"
+#include "graphics/fx.h"
 #include "graphics/map.h"
 #include "graphics/postfx.h"
+#include "runtime/bytes.h"
 #include "runtime/config.h"
 #include "runtime/game.h"
 #include "runtime/input.h"
@@ -33,6 +40,8 @@ enum Kind {
     K_ENTITY,   // a whole entity record, laid out by the field table
     K_CELLS,    // map cells, row-major
     K_HEADS,    // (index, id) pairs of non-empty list or cell heads
+    K_RAW,      // words of a record with mixed fields, shown in hex
+    K_SLOTS,    // live pool records: slot number, then the record's words
 };
 
 struct Field {
@@ -134,6 +143,36 @@ const Global globals[] = {
     { "flameTimer", &flameTimer, sizeof flameTimer, K_F32 },
     { "overlayTimer", &overlayTimer, sizeof overlayTimer, K_F32 },
     { "hurtFlashTimer", &hurtFlashTimer, sizeof hurtFlashTimer, K_I32 },
+    { "swirlPos", &swirlPos, sizeof swirlPos, K_F32 },
+    { "checkpointPos", &checkpointPos, sizeof checkpointPos, K_F32 },
+    { "explosionPos", &explosionPos, sizeof explosionPos, K_F32 },
+    { "teleportPos", &teleportPos, sizeof teleportPos, K_F32 },
+    { "flameSpeed", &flameSpeed, sizeof flameSpeed, K_F32 },
+    // The heroine's level state.
+    { "deathCountdown", &deathCountdown, sizeof deathCountdown, K_I32 },
+    { "respawnPrompt", &respawnPrompt, sizeof respawnPrompt, K_I32 },
+    { "girlInvulnTimer", &girlInvulnTimer, sizeof girlInvulnTimer, K_I32 },
+    { "girlPrevHealth", &girlPrevHealth, sizeof girlPrevHealth, K_I32 },
+    { "moveXHistory", moveXHistory, sizeof moveXHistory, K_I32 },
+    { "moveXHistoryIndex", &moveXHistoryIndex, sizeof moveXHistoryIndex, K_I32 },
+    { "slowMoFrames", &slowMoFrames, sizeof slowMoFrames, K_I32 },
+    { "comboHold", &comboHold, sizeof comboHold, K_I32 },
+    { "savePlacing", &savePlacing, sizeof savePlacing, K_I32 },
+    { "saveBlockerPos", &saveBlockerPos, sizeof saveBlockerPos, K_F32 },
+    // Scoring.
+    { "score", &score, sizeof score, K_I32 },
+    { "GIRL_POWER", &GIRL_POWER, sizeof GIRL_POWER, K_I32 },
+    { "scorePopups", scorePopups, sizeof scorePopups, K_RAW },
+    { "bloodOrbs", bloodOrbs, sizeof bloodOrbs, K_RAW },
+    // The effect pools' cursors and flags (the pools are blocks of their own).
+    { "emitterCursor", &emitterCursor, sizeof emitterCursor, K_I32 },
+    { "splatCursor", &splatCursor, sizeof splatCursor, K_I32 },
+    { "bloodRingAWrite", &bloodRingAWrite, sizeof bloodRingAWrite, K_I32 },
+    { "bloodRingBWrite", &bloodRingBWrite, sizeof bloodRingBWrite, K_I32 },
+    { "bloodRingFlip", &bloodRingFlip, sizeof bloodRingFlip, K_I32 },
+    { "bloodSkipToggle", &bloodSkipToggle, sizeof bloodSkipToggle, K_I32 },
+    { "debrisCounter", &debrisCounter, sizeof debrisCounter, K_I32 },
+    { "lastFlashVariant", &lastFlashVariant, sizeof lastFlashVariant, K_I32 },
 };
 
 uint64_t fnv(uint64_t h, uint32_t w)
@@ -151,6 +190,39 @@ uint32_t entityRef(const Entity *p)
     if (entityArray && p >= entityArray && p < entityArray + entityCount) return (uint32_t)(p - entityArray);
     if (p == &checkpointMarker) return (uint32_t)-2;
     return (uint32_t)-3;
+}
+
+// A code or data address that is the same in every run of one program (a
+// behaviour function, a ring), folded to one word.
+uint32_t addressWord(const void *p)
+{
+    uintptr_t v = (uintptr_t)p;
+    return (uint32_t)v ^ (uint32_t)((uint64_t)v >> 32);
+}
+
+template <typename Fn>
+uint32_t codeWord(Fn *fn)
+{
+    uintptr_t v = 0;
+    static_assert(sizeof fn <= sizeof v, "a function pointer fits a word pair");
+    memcpy(&v, &fn, sizeof fn);
+    return (uint32_t)v ^ (uint32_t)((uint64_t)v >> 32);
+}
+
+uint32_t floatWord(float f)
+{
+    uint32_t w;
+    memcpy(&w, &f, 4);
+    return w;
+}
+
+// Which blood ring a pointer into the rings or their write indexes names.
+uint32_t ringRef(const void *p)
+{
+    if (!p) return (uint32_t)-1;
+    if (p == bloodRingA || p == &bloodRingAWrite) return 0;
+    if (p == bloodRingB || p == &bloodRingBWrite) return 1;
+    return addressWord(p);
 }
 
 uint32_t pathRef(const int32_t *p, int32_t count)
@@ -195,6 +267,8 @@ std::string wordText(int kind, uint32_t w)
         snprintf(text, sizeof text, "%.9g", (double)f);
     } else if (kind == K_PATH) {
         snprintf(text, sizeof text, "list#%08x", w);
+    } else if (kind == K_RAW) {
+        snprintf(text, sizeof text, "0x%08x", w);
     } else {
         snprintf(text, sizeof text, "%d", (int32_t)w);
     }
@@ -244,6 +318,69 @@ void pressKeys(const ScriptStep &k)
     for (auto &key : keys)
         if ((key.want != 0) != (key.had != 0)) pushKey(key.code, key.want != 0);
     held = k;
+}
+
+// The swing tables of the level's ids: each attacker's serial, and each
+// attacker's row of the hit log folded into one word.
+void appendCombatBlocks(std::vector<StateBlock> &blocks)
+{
+    int32_t n = entityCount < 0 ? 0 : (entityCount > MAX_LEVEL_ENTITIES ? MAX_LEVEL_ENTITIES : entityCount);
+    StateBlock serials{ "attackSerial", K_I32, {} };
+    StateBlock rows{ "hitLog rows", K_RAW, {} };
+    for (int32_t a = 0; a < n; a++) {
+        serials.words.push_back((uint32_t)attackSerial[a]);
+        uint64_t h = 14695981039346656037ull;
+        for (int32_t v = 0; v < n; v++) h = fnv(h, (uint32_t)hitLog[a][v]);
+        rows.words.push_back((uint32_t)(h ^ (h >> 32)));
+    }
+    blocks.push_back(std::move(serials));
+    blocks.push_back(std::move(rows));
+}
+
+// The live records of the effect pools, slot by slot.
+void appendFxBlocks(std::vector<StateBlock> &blocks)
+{
+    StateBlock em{ "emitterPool", K_SLOTS, {} };
+    for (int32_t i = 0; i < FX_EMITTERS; i++) {
+        const FxEmitter &e = emitterPool[i];
+        if (e.life == 0) continue;
+        uint32_t w[] = { (uint32_t)i, (uint32_t)e.life, floatWord(e.x), floatWord(e.y), floatWord(e.vx),
+                         floatWord(e.vy), entityRef(e.owner), codeWord(e.behaviour) };
+        em.words.insert(em.words.end(), w, w + sizeof w / sizeof w[0]);
+    }
+    blocks.push_back(std::move(em));
+
+    StateBlock sp{ "splatPool", K_SLOTS, {} };
+    for (int32_t i = 0; i < FX_SPLATS; i++) {
+        const FxSplat &p = splatPool[i];
+        if (p.life == 0) continue;
+        uint32_t w[] = { (uint32_t)i, (uint32_t)p.life, (uint32_t)p.kind, (uint32_t)p.frame, floatWord(p.x),
+                         floatWord(p.y), (uint32_t)p.variant, codeWord(p.behaviour) };
+        sp.words.insert(sp.words.end(), w, w + sizeof w / sizeof w[0]);
+    }
+    blocks.push_back(std::move(sp));
+
+    for (int ring = 0; ring < 2; ring++) {
+        StateBlock b{ ring ? "bloodRingB" : "bloodRingA", K_SLOTS, {} };
+        const BloodPixel *pixels = ring ? bloodRingB : bloodRingA;
+        for (int32_t i = 0; i < FX_RING_SIZE; i++) {
+            const BloodPixel &p = pixels[i];
+            if (p.life == 0) continue;
+            uint32_t w[] = { (uint32_t)i, (uint32_t)p.life, (uint32_t)p.frame, (uint32_t)p.size,
+                             floatWord(p.x), floatWord(p.y), floatWord(p.vx), floatWord(p.vy),
+                             (uint32_t)p.row, ringRef(p.otherRing), ringRef(p.otherWrite),
+                             codeWord(p.behaviour) };
+            b.words.insert(b.words.end(), w, w + sizeof w / sizeof w[0]);
+        }
+        blocks.push_back(std::move(b));
+    }
+
+    StateBlock rings{ "fxRing pointers", K_I32, {} };
+    rings.words.push_back(ringRef(fxRing));
+    rings.words.push_back(ringRef(fxRingWrite));
+    rings.words.push_back(ringRef(fxOtherRing));
+    rings.words.push_back(ringRef(fxOtherWrite));
+    blocks.push_back(std::move(rings));
 }
 
 } // namespace
@@ -333,6 +470,8 @@ std::vector<StateBlock> det_Capture()
         }
         blocks.push_back(std::move(b));
     }
+    appendCombatBlocks(blocks);
+    appendFxBlocks(blocks);
     return blocks;
 }
 
@@ -423,14 +562,26 @@ void startLive(int32_t level)
     level_Start(level, 1);
 }
 
+int32_t resultsCalls() { return resultsFinishLevelCalls + resultsFinishEasyCalls; }
+
+// Notes the first step after which the run is no longer in its level.
+void noteEnd(DeterminismEnd *end, int32_t step, int32_t inState, int32_t resultsBefore)
+{
+    if (end->step >= 0 || gameState == inState) return;
+    end->step = step;
+    end->screen = menuScreen;
+    end->resultsCalls = resultsCalls() - resultsBefore;
+}
+
 } // namespace
 
 DeterminismReport det_Run(const DeterminismRun &run)
 {
     DeterminismReport r;
-    r.steps = (int32_t)run.script.size();
 
-    // Live play, recorded by input_Update as the game records it.
+    // Live play, recorded by input_Update as the game records it, until the
+    // script ends or the level is left (the goal hands over to the results).
+    int32_t resultsBefore = resultsCalls();
     startLive(run.level);
     if (!girl) {
         r.failure = "level " + std::to_string(run.level) + " has no heroine";
@@ -442,6 +593,9 @@ DeterminismReport det_Run(const DeterminismRun &run)
     for (const ScriptStep &k : run.script) {
         det_Step(k);
         recorded.push_back(hashes(det_Capture()));
+        r.steps++;
+        noteEnd(&r.live, r.steps, GAME_STATE_LEVEL, resultsBefore);
+        if (r.live.step >= 0) break;
     }
     det_ReleaseKeys();
     if (replayFrames != r.steps) {
@@ -471,6 +625,7 @@ DeterminismReport det_Run(const DeterminismRun &run)
     r.ran = true;
 
     // Playback: no keys held; the recorded bytes drive every step.
+    resultsBefore = resultsCalls();
     gameState = GAME_STATE_REPLAY;
     levelAction = LEVEL_ACTION_NONE;
     level_Start(replayLevel, 1);
@@ -483,6 +638,7 @@ DeterminismReport det_Run(const DeterminismRun &run)
             mismatch = std::move(now);
             break;
         }
+        if (step > 0) noteEnd(&r.replay, step, GAME_STATE_REPLAY, resultsBefore);
     }
     if (r.firstStep < 0) {
         gameState = GAME_STATE_FRONT_END;
@@ -502,4 +658,46 @@ DeterminismReport det_Run(const DeterminismRun &run)
     r.differences.insert(r.differences.end(), d.begin(), d.end());
     gameState = GAME_STATE_FRONT_END;
     return r;
+}
+
+DeterminismPlayback det_PlayFile(const std::string &path)
+{
+    DeterminismPlayback p;
+    det_ReleaseKeys();
+    gameState = GAME_STATE_FRONT_END;
+    // Nothing of an earlier recording may stand in for a file that fails.
+    if (replayRaw) memset(replayRaw, 0, (size_t)(replayFrames > 0 ? replayFrames : 0));
+    replayFrames = 0;
+    replayLevel = 0;
+    uint8_t *data = nullptr;
+    size_t size = 0;
+    // The file is a level and a length word before its packed stream.
+    if (!bytes_LoadFile(path.c_str(), &data, &size, (size_t)8 + REPLAY_PACKED_SIZE)) {
+        p.failure = "cannot read " + path;
+        return p;
+    }
+    bool ok = replay_LoadImage(data, size, path.c_str());
+    bytes_FreeFile(data);
+    if (!ok) {
+        p.failure = "the game refused " + path;
+        return p;
+    }
+    replay_Decode();
+    p.loaded = true;
+    p.level = replayLevel;
+    p.frames = replayFrames;
+
+    int32_t resultsBefore = resultsCalls();
+    gameState = GAME_STATE_REPLAY;
+    levelAction = LEVEL_ACTION_NONE;
+    level_Start(replayLevel, 1);
+    p.hashes.push_back(det_HashWorld());
+    // The step after the last byte hands back to the front end by itself.
+    for (int32_t step = 1; step <= p.frames + 1 && gameState == GAME_STATE_REPLAY; step++) {
+        det_Step(ScriptStep{});
+        p.hashes.push_back(det_HashWorld());
+        noteEnd(&p.end, step, GAME_STATE_REPLAY, resultsBefore);
+    }
+    gameState = GAME_STATE_FRONT_END;
+    return p;
 }

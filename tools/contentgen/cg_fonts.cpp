@@ -117,7 +117,7 @@ enum { GLYPHS = 128, SHEET_W = 512, PAD = 2 };
 
 // One font: sheet and metrics, rasterised at px. Codes 1..31 and 127 have no
 // picture; code 0 is a blank as wide as a space, drawn for missing glyphs.
-static bool cg_BitmapFont(const char *name, int face, float px)
+static bool cg_BitmapFont(const char *name, int face, float px, float spacing)
 {
     FT_Face f = cg_Face(face, px);
     if (!f) return false;
@@ -206,7 +206,9 @@ static bool cg_BitmapFont(const char *name, int face, float px)
     for (int a = 0; a < GLYPHS; a++)
         for (int b = 0; b < GLYPHS; b++) {
             float kern = rectX[a] >= 0 && a >= 33 && b >= 33 && b < 127 ? cg_Kern(f, (unsigned)a, (unsigned)b) : 0.0f;
-            bytes_WriteF32(&w, advance[a] + kern);
+            // The game adds its spacing to every pair; the table leaves room
+            // for it, so words keep the face's own rhythm.
+            bytes_WriteF32(&w, advance[a] + kern - spacing);
         }
     snprintf(path, sizeof path, "Content/Fonts/%s.data", name);
     ok = ok && !w.failed && cg_WriteFile(path, w.data, w.size);
@@ -217,5 +219,5 @@ static bool cg_BitmapFont(const char *name, int face, float px)
 bool cg_Fonts()
 {
     if (!cg_TextInit()) return false;
-    return cg_BitmapFont("Rediziroz24", CG_REGULAR, 30.0f) && cg_BitmapFont("Rediziroz24B", CG_BOLD, 30.0f);
+    return cg_BitmapFont("Rediziroz24", CG_REGULAR, 30.0f, 2.0f) && cg_BitmapFont("Rediziroz24B", CG_BOLD, 30.0f, 3.0f);
 }

@@ -223,7 +223,7 @@ bool detailsSheet()
     text5(&c, 144.0f, 223.0f, "SAVED!", 3.0f, 3.0f, cgBlood);
 
     // The score label, the small and large digits, the slash and the sign.
-    text5(&c, 437.0f + (150.0f - text5Width("SCORE", 1.4f)) * 0.5f, 210.0f, "SCORE", 1.4f, 1.4f, cgBone);
+    text5(&c, 439.0f, 210.0f, "SCORE", 1.4f, 1.4f, cgBone);
     for (int k = 0; k < 10; k++) {
         int x = k == 0 ? 437 : k == 1 ? 442 : 435 + 5 * k;
         pattern(&c, x, 221, SMALL_DIGITS[k], 5, cgBone);

@@ -24,7 +24,6 @@ static const CgColor inkFaded  = { 0.369f, 0.310f, 0.239f, 1.0f };
 static const CgColor pageLight = { 0.890f, 0.827f, 0.682f, 1.0f };
 static const CgColor pageDark  = { 0.690f, 0.573f, 0.400f, 1.0f };
 static const CgColor burnt     = { 0.231f, 0.137f, 0.078f, 1.0f };
-static const CgColor clear     = { 0.0f, 0.0f, 0.0f, 0.0f };
 
 // ---- pieces -----------------------------------------------------------------
 
@@ -223,7 +222,8 @@ static void cg_Scene(CgCanvas *c, uint32_t seed, bool heroine)
         if (i % 3 == 2) cg_CrossMark(c, x, h * 0.9f, sh * 1.4f, cg_RngFloat(&rng, -0.15f, 0.15f), near);
         else cg_Stone(c, x, h * 0.9f, sh * 0.7f, sh, cg_RngFloat(&rng, -0.12f, 0.12f), near);
     }
-    if (heroine) cg_Heroine(c, w * 0.5f, h * 0.9f, h * 0.34f, near, cgCrimson);
+    // On a full-screen picture she stands aside, clear of the captions.
+    if (heroine) cg_Heroine(c, w * (w > 800.0f ? 0.74f : 0.5f), h * 0.9f, h * 0.34f, near, cgCrimson);
     cg_Vignette(c, 0.7f, cgInk);
 }
 
@@ -493,6 +493,10 @@ static void cg_MainPage(CgCanvas *c, int variant)
         cg_TextInBox(c, mainItems[i], MAIN_ITEM_X[i], MAIN_ITEM_Y, r.w, r.h, 44, CG_BOLD, inkFaded);
     }
     cg_TextCentred(c, "Arrow keys choose, Enter opens, Esc goes back", W * 0.5f, 660, 20, CG_REGULAR, inkFaded);
+    // A torn corner of paper behind the version line, which the game prints there in dark ink.
+    cg_Parchment(c, 1150, 700, W, H, 202u, 0.0f);
+    float corner[] = { 1150, 700, 1168, 690, 1280, 690, 1280, 700 };
+    cg_Polygon(c, corner, 4, pageLight);
 }
 
 static void cg_Highlight(CgCanvas *c, const char *text, float w, float h, float px)

@@ -676,8 +676,10 @@ void girl_Swing(int action, int frames, int kind, int hitFrom, int hitTo, Box at
 void girl_Kicks()
 {
     // 28: the wind-up; releasing attack early gives the down kick, holding it the side kick.
-    for (int i = 0; i < 8; i++) {
-        float t = (float)i / 7.0f;
+    // Seven frames: the last one hands over to the side kick, so a release on
+    // it can never leave her frozen in the wind-up.
+    for (int i = 0; i < 7; i++) {
+        float t = (float)i / 6.0f;
         Figure f = girl_Stand(t);
         f.lean = -0.15f * t;
         f.thighF = 0.2f + 1.2f * t; f.kneeF = 0.5f + 1.2f * t;
