@@ -356,7 +356,9 @@ TEST_F(CombatTest, SpikeObjectsImpaleOnlyBodiesFallingOntoThem)
         hazard_CheckSpikes(e);
         EXPECT_EQ(e->action, c.action2);
         // Scoring draws for its orbs afterwards; the hazard's own draws come first.
-        if (!c.scored) EXPECT_EQ(randCount - before, c.draws);
+        if (!c.scored) {
+            EXPECT_EQ(randCount - before, c.draws);
+        }
         EXPECT_GE(randCount - before, c.draws);
         int blood = CountFx(FX_WOUND) + CountFx(FX_SPLATTER) + CountFx(FX_GIRL_WOUND) + CountFx(FX_GIRL_SPLATTER);
         EXPECT_EQ(blood, c.blood);

@@ -17,6 +17,7 @@
 #include "gameplay/girl.h"
 #include "gameplay/level.h"
 #include "gameplay/motion.h"
+#include "gameplay/shambler.h"
 #include "gameplay/world.h"
 #include "graphics/frames.h"
 #include "graphics/map.h"
@@ -41,12 +42,14 @@ struct Leg {
 };
 
 // Story level 1 from the spawn to the goal, as a player would play it with
-// the keyboard. Right is held all the way; the jumps are timed to the map.
-// (The shamblers stand still: no enemy update is registered at start-up yet.)
+// the keyboard. Right is held all the way; the jumps are timed to the map
+// and to the shamblers, who walk toward her once she is near.
 const Leg ROUTE[] = {
     { 40, 0, 0, 0, 0, "she appears at the spawn" },
     { 12, 1, 0, 0, 0, "run toward the first shambler" },
-    { 20, 1, 0, 1, 0, "a held jump over it onto the block" },
+    { 12, 1, 0, 1, 0, "a held jump over it onto the block" },
+    { 1, 1, 0, 1, 1, "an air swing on the way up cuts the shambler below her" },
+    { 7, 1, 0, 1, 0, "still rising" },
     { 30, 1, 0, 0, 0, "run into the short pillar" },
     { 20, 1, 0, 1, 0, "jump up its face and over the top" },
     { 20, 1, 0, 0, 0, "off its far side, falling toward the spike pit" },
@@ -79,6 +82,7 @@ struct DeterminismTest : ::testing::Test {
     char cwd[4096] = {};
     WorldHooks savedHooks = {};
     MotionHooks savedMotion = {};
+    EntityStepFn savedThink = nullptr, savedUpdate = nullptr;
     uint8_t *frameData = nullptr;
     size_t frameSize = 0;
 
@@ -97,11 +101,14 @@ struct DeterminismTest : ::testing::Test {
         objects_LoadAll();
         ASSERT_TRUE(bytes_LoadFile("Content/frameData.bin", &frameData, &frameSize, 64u << 20));
         ASSERT_TRUE(frames_Parse(frameData, frameSize, "Content/frameData.bin"));
-        // The game's own start-up registration, as game_Init makes it.
+        // The modules' start-up registration, as game_Init makes it.
         savedHooks = worldHooks;
         savedMotion = motionHooks;
         motionHooks = MotionHooks{};
+        savedThink = world_SetThink(OBJ_SHAMBLER, nullptr);
+        savedUpdate = world_SetUpdate(OBJ_SHAMBLER, nullptr);
         girl_Register();
+        shambler_Register();
         gameState = GAME_STATE_FRONT_END;
     }
 
@@ -109,6 +116,8 @@ struct DeterminismTest : ::testing::Test {
     {
         worldHooks = savedHooks;
         motionHooks = savedMotion;
+        world_SetThink(OBJ_SHAMBLER, savedThink);
+        world_SetUpdate(OBJ_SHAMBLER, savedUpdate);
         frames_ReleaseTables(false);
         bytes_FreeFile(frameData);
         objects_FreeAll();
@@ -146,9 +155,11 @@ TEST_F(DeterminismTest, LevelOneRouteReachesTheGoalAndReplaysIdentically)
     // results screen live and the replay results screen in playback.
     EXPECT_EQ(r.steps, (int32_t)run.script.size());
     EXPECT_EQ(r.live.step, (int32_t)run.script.size());
+    EXPECT_EQ(r.live.state, GAME_STATE_FRONT_END);
     EXPECT_EQ(r.live.screen, SCREEN_RESULTS);
     EXPECT_EQ(r.live.resultsCalls, 1);
     EXPECT_EQ(r.replay.step, r.live.step);
+    EXPECT_EQ(r.replay.state, GAME_STATE_FRONT_END);
     EXPECT_EQ(r.replay.screen, SCREEN_REPLAY_RESULTS);
     EXPECT_EQ(r.replay.resultsCalls, 1);
     ASSERT_NE(girl, nullptr);
@@ -159,7 +170,9 @@ TEST_F(DeterminismTest, LevelOneRouteReachesTheGoalAndReplaysIdentically)
     std::string written = dir.path + "/playback.rpy";
     std::string recording = ReadFileText(written);
     ASSERT_FALSE(recording.empty());
-    if (getenv("QG_UPDATE_FIXTURES")) ASSERT_TRUE(WriteFileText(FIXTURE, recording)) << FIXTURE;
+    if (getenv("QG_UPDATE_FIXTURES")) {
+        ASSERT_TRUE(WriteFileText(FIXTURE, recording)) << FIXTURE;
+    }
     EXPECT_EQ(recording, ReadFileText(FIXTURE)) << "the route no longer records " << FIXTURE;
 }
 
@@ -171,6 +184,7 @@ TEST_F(DeterminismTest, KeptLevelOneRecordingPlaysToTheGoalTheSameEachTime)
     ASSERT_GT(first.frames, 0);
     // The goal in its last recorded step, not the end of the bytes.
     EXPECT_EQ(first.end.step, first.frames);
+    EXPECT_EQ(first.end.state, GAME_STATE_FRONT_END);
     EXPECT_EQ(first.end.screen, SCREEN_REPLAY_RESULTS);
     EXPECT_EQ(first.end.resultsCalls, 1);
 

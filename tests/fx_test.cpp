@@ -146,9 +146,15 @@ TEST_F(FxTest, EverySpawnKindFillsItsPoolAndTakesItsDraws)
         EXPECT_EQ(c.splats, CountSplats());
         EXPECT_EQ(c.pixels, CountLive(bloodRingA) + CountLive(bloodRingB));
         EXPECT_EQ(1, bloodRingFlip);
-        if (c.emitters) EXPECT_EQ(c.life, emitterPool[1].life);
-        if (c.splats) EXPECT_EQ(c.life, splatPool[1].life);
-        if (c.pixels && c.life > 0) EXPECT_EQ(c.life, bloodRingB[0].life);
+        if (c.emitters) {
+            EXPECT_EQ(c.life, emitterPool[1].life);
+        }
+        if (c.splats) {
+            EXPECT_EQ(c.life, splatPool[1].life);
+        }
+        if (c.pixels && c.life > 0) {
+            EXPECT_EQ(c.life, bloodRingB[0].life);
+        }
     }
 }
 

@@ -298,7 +298,9 @@ TEST_F(ScoreTest, OrbsFlyOutHomeAndArrive)
                 EXPECT_EQ(3, meterFlashTimer);
             }
         }
-        if (step == 1) EXPECT_EQ(342, girlPowerPending);
+        if (step == 1) {
+            EXPECT_EQ(342, girlPowerPending);
+        }
     }
     // From -18 the orb reaches -1 in 17 steps; homing begins in the 18th.
     EXPECT_EQ(18 + 25, arrivedAt[0]);
@@ -361,7 +363,9 @@ TEST_F(ScoreTest, BadgeAwardFilters)
         EXPECT_EQ(c.earned ? c.id : 0, badgeNoticeQueue[0]);
         EXPECT_EQ(c.earned ? 1 : 0, badgeNoticeWrite);
         EXPECT_EQ(c.earned ? 1 : 0, steamAchievementCalls - calls);
-        if (c.id >= 0 && c.id < BADGE_COUNT) EXPECT_EQ(c.earned ? PROGRESS_NEW : c.already, badgeState[c.id]);
+        if (c.id >= 0 && c.id < BADGE_COUNT) {
+            EXPECT_EQ(c.earned ? PROGRESS_NEW : c.already, badgeState[c.id]);
+        }
     }
     // Badge 28 is group 4, item 0.
     for (int32_t &b : badgeState) b = PROGRESS_LOCKED;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "frontend/screens.h"
+#include "runtime/game.h"
 #include "platform/vidplay_testing.h"
 #include "runtime/config.h"
 #include "runtime/input.h"
@@ -184,8 +185,9 @@ TEST_F(ScreensTest, ShortOrMissingVideoEndsWithoutCovering)
         SCOPED_TRACE(c.name);
         TempDir dir;
         std::filesystem::create_directories(dir.path + "/Content/Videos");
-        if (c.frames > 0)
+        if (c.frames > 0) {
             ASSERT_TRUE(WriteTestVideo(dir.path + "/Content/Videos/cs_3.bik", 320, 180, c.frames, 24, false));
+        }
         ASSERT_EQ(chdir(dir.path.c_str()), 0);
         menuScreen = SCREEN_MAIN_MENU;
         musicSwitches = 0;
@@ -253,6 +255,25 @@ TEST_F(ScreensTest, UnusedReplayResultsAndOutOfRangeScreens)
     EXPECT_EQ(menuScreen, SCREEN_LEADERBOARDS);
     EXPECT_EQ(musicCurrent, MUSIC_MENU);
     EXPECT_EQ(transitionActive, 0);
+}
+
+TEST_F(ScreensTest, ScreensNotYetWrittenLeadBackToTheLevelSelect)
+{
+    // The pause menu and the results are not written yet; a player who
+    // reaches them from a level must not be stranded there.
+    for (int screen : { SCREEN_PAUSE, SCREEN_RESULTS }) {
+        screen_Register(screen, nullptr, nullptr);
+        gameState = GAME_STATE_FRONT_END;
+        menuScreen = screen;
+        menuKeys = MenuKeys{};
+        frontend_Update();
+        EXPECT_EQ(menuScreen, screen) << "no key, no change";
+        menuKeys.confirmEdge = 1;
+        frontend_Update();
+        EXPECT_EQ(menuScreen, SCREEN_LEVEL_SELECT) << screen;
+        EXPECT_EQ(musicCurrent, MUSIC_MENU);
+    }
+    menuKeys = MenuKeys{};
 }
 
 TEST_F(ScreensTest, MenuKeysAndSoundsFollowTheSharedMeanings)

@@ -677,6 +677,8 @@ protected:
         motionHooks = savedMotion;
         fx_Reset();
         score_Clear();
+        hurtFlashTimer = 0;
+        timeScale = 1.0f;
         frames_ReleaseTables(false);
         bytes_FreeFile(frameData);
         objects_FreeAll();

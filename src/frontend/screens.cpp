@@ -7,9 +7,11 @@
 #include "frontend/screens.h"
 
 #include <SDL.h>
-#include <SDL_opengl.h>
+#include <GL/glew.h>
 
+#include "graphics/font.h"
 #include "runtime/config.h"
+#include "runtime/game.h"
 #include "runtime/input.h"
 #include "services/audio.h"
 #include "services/movie.h"
@@ -87,6 +89,34 @@ void screen_EndTransition()
     if (menuScreen == SCREEN_LEVEL_SELECT && frontendHooks.scanCheckpoints) frontendHooks.scanCheckpoints();
 }
 
+// Screens whose pages are not written yet (the pause menu, the results and
+// the other later screens) still let the player out: confirm or back leads
+// to the level select instead of leaving them on a dead page.
+static bool screen_IsUnbuilt(int screen)
+{
+    if (screen < 0 || screen >= SCREEN_COUNT || screenUpdate[screen]) return false;
+    return screen != SCREEN_UNUSED && screen != SCREEN_FROZEN_FRAME && screen != SCREEN_REPLAY_RESULTS;
+}
+
+static void screen_UnbuiltUpdate()
+{
+    if (!menu_Confirm() && !menu_Back()) return;
+    menu_SoundSelected();
+    gameState = GAME_STATE_FRONT_END;
+    menuScreen = SCREEN_LEVEL_SELECT;
+    music_Play(MUSIC_MENU);
+    if (frontendHooks.scanCheckpoints) frontendHooks.scanCheckpoints();
+}
+
+static void screen_UnbuiltDraw()
+{
+    if (!fonts[FONT_BOLD].texture) return;
+    char line1[] = "This page is not written yet.";
+    char line2[] = "Press confirm to return to the level select.";
+    font_DrawText(line1, FONT_BOLD, 400.0f, 320.0f, 0, 0.9f, 0.85f, 0.75f, 1.0f, 1.0f);
+    font_DrawText(line2, FONT_REGULAR, 400.0f, 370.0f, 0, 0.7f, 0.65f, 0.6f, 1.0f, 1.0f);
+}
+
 void frontend_Update()
 {
     if (FULLSCREEN && SDL_GL_GetCurrentContext()) glClear(GL_COLOR_BUFFER_BIT);
@@ -102,6 +132,10 @@ void frontend_Update()
         }
         return;
     }
+    if (screen_IsUnbuilt(menuScreen)) {
+        screen_UnbuiltUpdate();
+        return;
+    }
     if (menuScreen >= 0 && menuScreen < SCREEN_COUNT && screenUpdate[menuScreen]) screenUpdate[menuScreen]();
 }
 
@@ -109,7 +143,8 @@ void frontend_Draw()
 {
     menuFrame += 1;
     transitionAlpha = -1.0f;
-    if (menuScreen >= 0 && menuScreen < SCREEN_COUNT && screenDraw[menuScreen]) screenDraw[menuScreen]();
+    if (screen_IsUnbuilt(menuScreen) && !screenDraw[menuScreen]) screen_UnbuiltDraw();
+    else if (menuScreen >= 0 && menuScreen < SCREEN_COUNT && screenDraw[menuScreen]) screenDraw[menuScreen]();
     if (transitionActive) screen_DrawTransition();
 }
 

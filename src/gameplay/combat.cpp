@@ -37,35 +37,19 @@ enum {
 
 constexpr float SIN45 = 0.70710677f;   // sin(pi/4) = cos(pi/4) in single precision
 constexpr float COS45 = 0.70710677f;
-constexpr int32_t BIG = 1 << 28;       // clamp of box edges, far outside any map
 constexpr int32_t NEAR_LIMIT2 = 100000; // a blocker counts only nearer than this, squared units
 constexpr int32_t SAW_REACH = 47;       // a blade's radius
 constexpr int32_t SAW_REACH2 = 2209;
 
-int32_t truncI(float v)
-{
-    if (!(v > -1.0e9f)) return -1000000000;
-    if (v > 1.0e9f) return 1000000000;
-    return (int32_t)v;
-}
-
-int32_t edgeAt(int32_t base, int32_t offset)
-{
-    int64_t v = (int64_t)base + offset;
-    if (v < -BIG) return -BIG;
-    if (v > BIG) return BIG;
-    return (int32_t)v;
-}
-
 bool placeBox(const FrameBox &fb, const Entity *e, BodyBox *out)
 {
     if (!fb.present) return false;
-    int32_t bx = truncI(e->x);
-    int32_t by = truncI(e->y);
-    out->left = edgeAt(bx, e->facing ? fb.x1Mirrored : fb.x1);
-    out->right = edgeAt(bx, e->facing ? fb.x2Mirrored : fb.x2);
-    out->top = edgeAt(by, fb.y1);
-    out->bottom = edgeAt(by, fb.y2);
+    int32_t bx = math_TruncF(e->x);
+    int32_t by = math_TruncF(e->y);
+    out->left = math_EdgeAt(bx, e->facing ? fb.x1Mirrored : fb.x1);
+    out->right = math_EdgeAt(bx, e->facing ? fb.x2Mirrored : fb.x2);
+    out->top = math_EdgeAt(by, fb.y1);
+    out->bottom = math_EdgeAt(by, fb.y2);
     return true;
 }
 
@@ -251,7 +235,7 @@ BodyBox hurtBox(const Entity *v)
     BodyBox b;
     if (combat_ThirdBox(v, &b)) return b;
     if (collide_BodyBoxAt(v, v->x, v->y, &b)) return b;
-    int32_t x = truncI(v->x), y = truncI(v->y);
+    int32_t x = math_TruncF(v->x), y = math_TruncF(v->y);
     return BodyBox{ x, x, y, y };
 }
 
@@ -490,7 +474,7 @@ void hazard_CheckSpikes(Entity *e)
     BodyBox eb;
     if (!collide_BodyBoxAt(e, e->x, e->y, &eb)) return;
     const SpriteFrame *f = frames_Get(e->type, e->action, e->frame);
-    int32_t prevBottom = edgeAt(truncI(e->prevY), f->bodyBox.y2);
+    int32_t prevBottom = math_EdgeAt(math_TruncF(e->prevY), f->bodyBox.y2);
     bool descending = e->vy >= 0.0f || (e->platform && e->platform->vy > 0.0f);
     if (!descending) return;
     Entity *spikes = nullptr;
@@ -664,7 +648,7 @@ void hazard_SawContact(Entity *e, float *px, float *py, MoveRecord *v)
                 }
                 int hit = -1;
                 for (int i = 0; i < n && hit < 0; i++) {
-                    int32_t col = truncI(cand[i][0]) >> 5, row = truncI(cand[i][1]) >> 5;
+                    int32_t col = math_TruncF(cand[i][0]) >> 5, row = math_TruncF(cand[i][1]) >> 5;
                     if (map_LogicAt(col, row) == TILE_EMPTY) hit = i;
                 }
                 if (hit < 0) continue;

@@ -109,5 +109,28 @@ void grid_Near2x2(float x, float y, int *cx0, int *cy0)
 }
 
 float math_MinF(float a, float b) { return a < b ? a : b; }
+
+int32_t math_TruncF(float v)
+{
+    if (!(v > -1.0e9f)) return -1000000000;
+    if (v > 1.0e9f) return 1000000000;
+    return (int32_t)v;
+}
+
+int32_t math_TruncD(double v)
+{
+    if (!(v > -1.0e9)) return -1000000000;
+    if (v > 1.0e9) return 1000000000;
+    return (int32_t)v;
+}
+
+int32_t math_EdgeAt(int32_t base, int32_t offset)
+{
+    const int64_t limit = 1 << 28;
+    int64_t v = (int64_t)base + offset;
+    if (v < -limit) return (int32_t)-limit;
+    if (v > limit) return (int32_t)limit;
+    return (int32_t)v;
+}
 int math_MaxI(int a, int b) { return a > b ? a : b; }
 int math_MinI(int a, int b) { return a < b ? a : b; }

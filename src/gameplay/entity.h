@@ -164,5 +164,12 @@ void entity_PushList(Entity *e);                  // becomes the head of its typ
 void grid_Near2x2(float x, float y, int *cx0, int *cy0);
 
 float math_MinF(float a, float b);                // b when equal
+// Float to int toward zero for positions and speeds, clamped to +-1e9 (NaN
+// gives the low end), so no conversion of a wild value is undefined.
+int32_t math_TruncF(float v);
+int32_t math_TruncD(double v);
+// base + offset clamped to +-2^28: box edges stay far outside any map
+// without overflowing.
+int32_t math_EdgeAt(int32_t base, int32_t offset);
 int   math_MaxI(int a, int b);
 int   math_MinI(int a, int b);

@@ -71,13 +71,6 @@ void setAction(Entity *e, int action)
     resetAnim(e);
 }
 
-int32_t truncF(float v)
-{
-    if (!(v > -1.0e9f)) return -1000000000;
-    if (v > 1.0e9f) return 1000000000;
-    return (int32_t)v;
-}
-
 bool touch(const Entity *e, int flag) { return e->contacts[flag] != 0; }
 
 bool isDeathAction(int a)
@@ -313,7 +306,7 @@ void pickups(Entity *g, const GirlWork *w)
 {
     BodyBox mine;
     if (!collide_BodyBoxAt(g, g->x, g->y, &mine)) return;
-    forCells3x3((float)truncF(w->x), (float)truncF(w->y), [&](Entity *o) {
+    forCells3x3((float)math_TruncF(w->x), (float)math_TruncF(w->y), [&](Entity *o) {
         if (o == g) return;
         if (o->type != OBJ_BUBBLE && o->type != OBJ_PAGE && o->type != OBJ_GOAL) return;
         BodyBox theirs;
@@ -341,7 +334,7 @@ void slowMotion(Entity *g, const GirlWork *w)
     Entity *best = nullptr;
     float bestD2 = 0.0f;
     if (!touch(g, CONTACT_FLOOR_TOUCH) && !touch(g, CONTACT_WALL_GRAB)) {
-        forCells3x3((float)truncF(w->x), (float)truncF(w->y), [&](Entity *o) {
+        forCells3x3((float)math_TruncF(w->x), (float)math_TruncF(w->y), [&](Entity *o) {
             if (o == g || o->health <= 0 || touch(o, CONTACT_FLOOR_TOUCH) || !slowMoCandidateKind(o)) return;
             float dx = o->x - g->x;
             float dy = o->y - g->y;
@@ -444,7 +437,7 @@ bool subStepMove(Entity *g, GirlWork *w, const Chains &c)
     g->vy = w->v.vy;
     float s = sqrtf(w->v.vx * w->v.vx + w->v.vy * w->v.vy);
     int32_t n = 0;
-    if (s > 0.0f) n = s < (float)MAX_SUBSTEPS ? truncF(s + 1.0f) : MAX_SUBSTEPS;
+    if (s > 0.0f) n = s < (float)MAX_SUBSTEPS ? math_TruncF(s + 1.0f) : MAX_SUBSTEPS;
     if (n <= 0) return false;
     float sx = w->v.vx / (float)n;
     float sy = w->v.vy / (float)n;
@@ -581,8 +574,8 @@ void girl_Register()
     if (!motionHooks.soundRequest) motionHooks.soundRequest = sfx_Request;
     if (!motionHooks.girlPower) motionHooks.girlPower = girlPowerHook;
     if (!motionHooks.scoreRegisterHit) motionHooks.scoreRegisterHit = score_RegisterHit;
-    // Bodies standing in a live attack box are told apart from those it
-    // already resolved; without it every box would read as spent.
+    // A body is stopped by an attack box only while that swing has not yet
+    // resolved it; the swing tables know which swings those are.
     if (!motionHooks.swingIsFresh) motionHooks.swingIsFresh = combat_SwingIsFresh;
     // motionHooks.gibBurst stays null until the gibs arrive.
 }

@@ -30,13 +30,6 @@ void rumble(int preset)
     if (preset >= 0 && preset < RUMBLE_PRESET_COUNT) rumbleRequest[preset] = 1;
 }
 
-int32_t truncF(float v)
-{
-    if (!(v > -1.0e9f)) return -1000000000;
-    if (v > 1.0e9f) return 1000000000;
-    return (int32_t)v;
-}
-
 void resetAnim(Entity *g)
 {
     g->frame = 0;
@@ -175,7 +168,7 @@ const SpriteFrame *currentFrame(const Entity *g) { return frames_Get(g->type, g-
 bool footTest(const Entity *g, const FrameBox &b)
 {
     if (!b.present) return false;
-    int32_t tx = truncF(g->x), ty = truncF(g->y);
+    int32_t tx = math_TruncF(g->x), ty = math_TruncF(g->y);
     int32_t row = (b.y2 + ty + 1) >> 5;
     int32_t left = ((g->facing ? b.x1Mirrored : b.x1) + tx) >> 5;
     int32_t right = ((g->facing ? b.x2Mirrored : b.x2) + tx) >> 5;
@@ -495,7 +488,7 @@ int32_t act_WallSlide(Entity *g, GirlWork *w)
     g->jumpHold = 0;
     anim_Step(g);
     // A jump still rising when she caught the wall carries on up it.
-    int32_t rising = truncF(10.0f / timeScale);
+    int32_t rising = math_TruncF(10.0f / timeScale);
     if (g->jumpPhase == 1) {
         w->v.vy = -g->jumpImpulse;
         g->jumpPhase = 2;
@@ -546,7 +539,7 @@ int32_t act_WallJump(Entity *g, GirlWork *w)
         if (w->v.vx < -g->maxSpeed) w->v.vx = -g->maxSpeed;
     }
     w->v.vy = -g->jumpImpulse;
-    g->jumpHold = truncF(2.0f / timeScale);
+    g->jumpHold = math_TruncF(2.0f / timeScale);
     return 0;
 }
 
@@ -556,7 +549,7 @@ int32_t act_WallLeap(Entity *g, GirlWork *w)
     move_JumpArc(g, &w->v);
     // The push fades as the held impulse runs out. A change of timeScale
     // since the wall jump can make d 0 (full push) or negative (a brake).
-    int32_t d = 1 - truncF(-2.0f / timeScale) - g->jumpHold;
+    int32_t d = 1 - math_TruncF(-2.0f / timeScale) - g->jumpHold;
     float push = d == 0 ? 0.0f : g->accel * 0.75f / (float)d;
     if (g->facing == 1) {
         if (d == 0) w->v.vx = g->maxSpeed;
@@ -1178,7 +1171,7 @@ int32_t pinnedOnSpikes(Entity *g, bool behind)
     const SpriteFrame *f = currentFrame(g);
     if (!f || !f->bodyBox.present) return 1;
     const FrameBox &b = f->bodyBox;
-    int32_t tx = truncF(g->x), ty = truncF(g->y);
+    int32_t tx = math_TruncF(g->x), ty = math_TruncF(g->y);
     int32_t col;
     if (behind) col = ((g->facing == 0 ? b.x2 : b.x1Mirrored) + tx + 1) >> 5;
     else col = ((g->facing == 0 ? b.x1 : b.x2Mirrored) + tx - 1) >> 5;
@@ -1299,8 +1292,8 @@ int32_t floorSplashCount(const Entity *e)
 {
     if (!e->contacts[CONTACT_FLOOR_TOUCH] || e->contacts[CONTACT_FLOOR_OVERLAP]) return 0;
     if (!mapGraphic) return 0;
-    int32_t cx = truncF(e->x) >> 5;
-    int32_t cy = (truncF(e->y) >> 5) + 1;
+    int32_t cx = math_TruncF(e->x) >> 5;
+    int32_t cy = (math_TruncF(e->y) >> 5) + 1;
     if (!map_CellInside(cx, cy)) return 0;
     return mapGraphic[(int64_t)cy * mapWidth + cx] > 200 ? 1 : 0;
 }

@@ -54,13 +54,6 @@ void newSwing(Entity *g)
     if (validId(g)) attackSerial[g->id] += 1;
 }
 
-int32_t truncI(float v)
-{
-    if (!(v > -1.0e9f)) return -1000000000;
-    if (v > 1.0e9f) return 1000000000;
-    return (int32_t)v;
-}
-
 float midF(int32_t a, int32_t b) { return (float)((int64_t)a + b) * 0.5f; }
 
 void hitFeedback(Entity *g)
@@ -146,7 +139,7 @@ void plungeHit(Entity *g, Entity *e, const BodyBox &ab)
     e->pendingHits = 100;
     BodyBox tb;
     if (!combat_ThirdBox(e, &tb) && !collide_BodyBoxAt(e, e->x, e->y, &tb)) {
-        int32_t x = truncI(e->x), y = truncI(e->y);
+        int32_t x = math_TruncF(e->x), y = math_TruncF(e->y);
         tb = BodyBox{ x, x, y, y };
     }
     float cx = midF(tb.left, tb.right);
@@ -223,8 +216,8 @@ void girl_DashSpeed(Entity *g, MoveRecord *v)
                 g->frameTicks = 0;
                 g->frameTime = 0.0f;
             }
-            int32_t col = truncI(g->x) >> 5;
-            int32_t row = truncI(g->y) >> 5;
+            int32_t col = math_TruncF(g->x) >> 5;
+            int32_t row = math_TruncF(g->y) >> 5;
             if (map_LogicAt(col, row + 1) == TILE_SPIKES || map_LogicAt(col, row + 2) == TILE_SPIKES)
                 badge_Award(BADGE_DASH_SPIKES);
         } else {

@@ -44,7 +44,7 @@ int32_t noDamageFlag = 0;
 // door has its own one-entry x and y lists for as long as the level's arrays.
 static int32_t *doorHomes = nullptr;
 
-static_assert(PROGRESS_LEVELS >= OBJ_NORMAL_LEVELS, "every normal level has a level record");
+static_assert((int)PROGRESS_LEVELS >= (int)OBJ_NORMAL_LEVELS, "every normal level has a level record");
 
 // An object file is a count and at most 2,048 records of 24 bytes and their
 // lists; this bounds what the loader reads into memory.

@@ -50,32 +50,9 @@ constexpr int KEEP_LIMIT_STABBY = 66;  // the stabby hops down longer steps
 constexpr int CEILING_KEEP_TOUCH = 15; // a ceiling met beyond this many units is not kept
 constexpr int LANDING_LIFT_LIMIT = 17; // the heroine's landing lifts her back onto a floor
 
-constexpr int32_t BIG = 1 << 28;       // clamp of box edges, far outside any map
 constexpr float MOVE_ICE_CAP = 12.0f;  // no kind goes faster than this on ice, units per step
 
 // Truncation toward zero that stays defined for any float.
-int32_t truncI(float v)
-{
-    if (!(v > -1.0e9f)) return -1000000000;
-    if (v > 1.0e9f) return 1000000000;
-    return (int32_t)v;
-}
-
-int32_t truncD(double v)
-{
-    if (!(v > -1.0e9)) return -1000000000;
-    if (v > 1.0e9) return 1000000000;
-    return (int32_t)v;
-}
-
-int32_t edgeAt(int32_t base, int32_t offset)
-{
-    int64_t v = (int64_t)base + offset;
-    if (v < -BIG) return -BIG;
-    if (v > BIG) return BIG;
-    return (int32_t)v;
-}
-
 int32_t cellOf(int32_t c) { return c >> 5; }
 
 int32_t tileAt(int32_t cx, int32_t cy) { return map_LogicAt(cx, cy); }
@@ -117,12 +94,12 @@ int32_t girlPower() { return motionHooks.girlPower ? motionHooks.girlPower() : 0
 bool frameBox(const FrameBox &fb, const Entity *e, float x, float y, BodyBox *out)
 {
     if (!fb.present) return false;
-    int32_t bx = truncI(x);
-    int32_t by = truncI(y);
-    out->left = edgeAt(bx, e->facing ? fb.x1Mirrored : fb.x1);
-    out->right = edgeAt(bx, e->facing ? fb.x2Mirrored : fb.x2);
-    out->top = edgeAt(by, fb.y1);
-    out->bottom = edgeAt(by, fb.y2);
+    int32_t bx = math_TruncF(x);
+    int32_t by = math_TruncF(y);
+    out->left = math_EdgeAt(bx, e->facing ? fb.x1Mirrored : fb.x1);
+    out->right = math_EdgeAt(bx, e->facing ? fb.x2Mirrored : fb.x2);
+    out->top = math_EdgeAt(by, fb.y1);
+    out->bottom = math_EdgeAt(by, fb.y2);
     return true;
 }
 
@@ -320,9 +297,9 @@ void senseWallGrab(Entity *e, const BodyBox &b, float y)
     else if (c[CONTACT_RIGHT_TOUCH] && e->facing == 1) col = cellOf(b.right + 1);
     else return;
     c[CONTACT_WALL_GRAB] = 1;
-    int32_t ty = truncI(y);
+    int32_t ty = math_TruncF(y);
     // Only solid walls can be grabbed; ice and barriers cannot.
-    for (int32_t row = cellOf(edgeAt(ty, -80)); row <= cellOf(ty); row++) {
+    for (int32_t row = cellOf(math_EdgeAt(ty, -80)); row <= cellOf(ty); row++) {
         if (tileAt(col, row) != TILE_SOLID) {
             c[CONTACT_WALL_GRAB] = 0;
             return;
@@ -388,10 +365,10 @@ void sensePlatforms(Entity *e, const BodyBox &b, float x, float y)
         bool qualifies = false;
         if (f) {
             const FrameBox &pb = f->platformBox;
-            int32_t px = truncI(p->x);
-            int32_t surface = edgeAt(truncI(p->y), pb.y2);
-            int32_t sl = edgeAt(px, p->facing ? pb.x1Mirrored : pb.x1);
-            int32_t sr = edgeAt(px, p->facing ? pb.x2Mirrored : pb.x2);
+            int32_t px = math_TruncF(p->x);
+            int32_t surface = math_EdgeAt(math_TruncF(p->y), pb.y2);
+            int32_t sl = math_EdgeAt(px, p->facing ? pb.x1Mirrored : pb.x1);
+            int32_t sr = math_EdgeAt(px, p->facing ? pb.x2Mirrored : pb.x2);
             if (b.left <= sr && b.right >= sl && surface == b.bottom + 4) {
                 if (notRising) {
                     if (b.left >= sl) e->footLeft = 1;
@@ -566,7 +543,7 @@ void move_JumpArc(Entity *e, MoveRecord *rec)
     if (e->jumpPhase == 1) {
         takeOff();
         e->jumpPhase = 2;
-    } else if ((e->jumpPhase > 0 || e->jumpHold > 0) && e->jumpPhase < truncI(10.0f / ts)) {
+    } else if ((e->jumpPhase > 0 || e->jumpHold > 0) && e->jumpPhase < math_TruncF(10.0f / ts)) {
         if (e->jumpHold > 0) e->jumpHold -= 1;
         float t = (float)e->jumpPhase * ts;
         if (t <= 1.0f) takeOff();
@@ -583,7 +560,7 @@ void move_JumpArc(Entity *e, MoveRecord *rec)
 void girl_StartJump(Entity *e)
 {
     if (!e->jump || e->jumpPhase != 0) return;
-    e->jumpHold = truncD(2.0 / (double)timeScale);
+    e->jumpHold = math_TruncD(2.0 / (double)timeScale);
     if (e->contacts[CONTACT_WALL_ABOVE] == 0) e->jumpPuff = 1;
     e->jumpPhase = 1;
     e->canDoubleJump = 1;
@@ -618,7 +595,7 @@ void girl_DoubleJump(Entity *e)
 {
     if (e->jump && e->jumpPhase == 0 && e->canDoubleJump) {
         e->spin = 0.0f;
-        e->jumpHold = truncD(2.0 / (double)timeScale);
+        e->jumpHold = math_TruncD(2.0 / (double)timeScale);
         resetAnim(e);
         e->canDoubleJump = 0;
         e->jumpPuff = 1;
@@ -1169,7 +1146,7 @@ void actor_ProbeTiles(Entity *e, int32_t *left, int32_t *right, int32_t *below, 
     *left = *right = *below = *above = 0;
     BodyBox b;
     if (!collide_BodyBoxAt(e, e->x, e->y, &b)) return;
-    int32_t reach = truncI(e->maxSpeed);
+    int32_t reach = math_TruncF(e->maxSpeed);
     if (reach < 0) reach = 0;
     if (reach > 1024) reach = 1024;   // a probe never looks further than a few cells
     auto anyIn = [](int32_t c0, int32_t c1, int32_t r0, int32_t r1) {

@@ -10,12 +10,12 @@
 #include "gameplay/entity.h"
 #include "graphics/image.h"
 
-enum {
-    FR_MAX_TYPES = 82,     // sprite types; 0..26 are the object kinds, the rest skins
-    AN_ACTION_MAX = 73,    // actions per type
-    FRAME_RECORD_INTS = 30, // int32 words of one frame record in frameData.bin
-    TRAIL_SLOTS = 32,      // entries of the dash-trail and death-ghost rings
-};
+// Plain constants rather than an enum: they are multiplied with ObjectType
+// values to index the tables.
+constexpr int32_t FR_MAX_TYPES = 82;      // sprite types; 0..26 are the object kinds, the rest skins
+constexpr int32_t AN_ACTION_MAX = 73;     // actions per type
+constexpr int32_t FRAME_RECORD_INTS = 30; // int32 words of one frame record in frameData.bin
+constexpr int32_t TRAIL_SLOTS = 32;       // entries of the dash-trail and death-ghost rings
 
 // World units relative to the truncated position, y down.
 struct FrameBox {

@@ -133,6 +133,10 @@ const Global globals[] = {
     { "cameraShake", &cameraShake, sizeof cameraShake, K_F32 },
     { "girlDashFrames", &girlDashFrames, sizeof girlDashFrames, K_I32 },
     { "girlDashing", &girlDashing, sizeof girlDashing, K_I32 },
+    { "upLookHold", &upLookHold, sizeof upLookHold, K_I32 },
+    { "cameraPrevAction", &cameraPrevAction, sizeof cameraPrevAction, K_I32 },
+    { "dashTrailLength", &dashTrailLength, sizeof dashTrailLength, K_I32 },
+    { "trailPhase", &trailPhase, sizeof trailPhase, K_I32 },
     { "rippleTimer", &rippleTimer, sizeof rippleTimer, K_F32 },
     { "rippleSize", &rippleSize, sizeof rippleSize, K_F32 },
     { "ripplePos", &ripplePos, sizeof ripplePos, K_F32 },
@@ -164,6 +168,9 @@ const Global globals[] = {
     { "GIRL_POWER", &GIRL_POWER, sizeof GIRL_POWER, K_I32 },
     { "scorePopups", scorePopups, sizeof scorePopups, K_RAW },
     { "bloodOrbs", bloodOrbs, sizeof bloodOrbs, K_RAW },
+    { "girlPowerShown", &girlPowerShown, sizeof girlPowerShown, K_I32 },
+    { "girlPowerPending", &girlPowerPending, sizeof girlPowerPending, K_I32 },
+    { "meterFlashTimer", &meterFlashTimer, sizeof meterFlashTimer, K_I32 },
     // The effect pools' cursors and flags (the pools are blocks of their own).
     { "emitterCursor", &emitterCursor, sizeof emitterCursor, K_I32 },
     { "splatCursor", &splatCursor, sizeof splatCursor, K_I32 },
@@ -554,9 +561,32 @@ std::vector<uint64_t> hashes(const std::vector<StateBlock> &blocks)
     return h;
 }
 
+// What no level start resets and no level's play can tell apart, put back
+// before each run so that two runs start alike: the post-processing
+// parameters that gameplay starts and only drawing winds down (the harness
+// draws nothing; a player's drawn frames would have run them out long
+// before the next level), and the camera's memory of the heroine's last
+// action, which the first step overwrites and reads only in an up attack,
+// never the action of a level start.
+void restBetweenRuns()
+{
+    cameraPrevAction = 1;
+    swirlTimer = 1.0f;
+    swirlPos = FxPoint{ 0.0f, 0.0f };
+    explosionTimer = 1.0f;
+    explosionPos = FxPoint{ 0.0f, 0.0f };
+    teleportTimer = 0.0f;
+    teleportPos = FxPoint{ 0.0f, 0.0f };
+    flameTimer = 0.0f;
+    flameSpeed = 0.0f;
+    overlayTimer = 0.0f;
+    hurtFlashTimer = 0;
+}
+
 void startLive(int32_t level)
 {
     det_ReleaseKeys();
+    restBetweenRuns();
     gameState = GAME_STATE_LEVEL;
     levelAction = LEVEL_ACTION_NONE;
     level_Start(level, 1);
@@ -569,6 +599,7 @@ void noteEnd(DeterminismEnd *end, int32_t step, int32_t inState, int32_t results
 {
     if (end->step >= 0 || gameState == inState) return;
     end->step = step;
+    end->state = gameState;
     end->screen = menuScreen;
     end->resultsCalls = resultsCalls() - resultsBefore;
 }
@@ -589,7 +620,10 @@ DeterminismReport det_Run(const DeterminismRun &run)
         return r;
     }
     std::vector<std::vector<uint64_t>> recorded;
-    recorded.push_back(hashes(det_Capture()));
+    // The world as the recording began, kept whole: a level start that does
+    // not reset everything shows at step 0 and is named against this.
+    std::vector<StateBlock> liveStart = det_Capture();
+    recorded.push_back(hashes(liveStart));
     for (const ScriptStep &k : run.script) {
         det_Step(k);
         recorded.push_back(hashes(det_Capture()));
@@ -628,6 +662,7 @@ DeterminismReport det_Run(const DeterminismRun &run)
     resultsBefore = resultsCalls();
     gameState = GAME_STATE_REPLAY;
     levelAction = LEVEL_ACTION_NONE;
+    restBetweenRuns();
     level_Start(replayLevel, 1);
     std::vector<StateBlock> mismatch;
     for (int32_t step = 0; step <= r.steps; step++) {
@@ -652,8 +687,10 @@ DeterminismReport det_Run(const DeterminismRun &run)
     for (int32_t step = 1; step <= r.firstStep; step++) det_Step(run.script[(size_t)step - 1]);
     det_ReleaseKeys();
     std::vector<StateBlock> again = det_Capture();
-    if (hashes(again) != recorded[(size_t)r.firstStep])
+    if (hashes(again) != recorded[(size_t)r.firstStep]) {
         r.differences.push_back("the live run itself did not repeat at this step");
+        if (r.firstStep == 0) again = std::move(liveStart);
+    }
     std::vector<std::string> d = det_Diff(again, mismatch);
     r.differences.insert(r.differences.end(), d.begin(), d.end());
     gameState = GAME_STATE_FRONT_END;
@@ -690,6 +727,7 @@ DeterminismPlayback det_PlayFile(const std::string &path)
     int32_t resultsBefore = resultsCalls();
     gameState = GAME_STATE_REPLAY;
     levelAction = LEVEL_ACTION_NONE;
+    restBetweenRuns();
     level_Start(replayLevel, 1);
     p.hashes.push_back(det_HashWorld());
     // The step after the last byte hands back to the front end by itself.

@@ -44,6 +44,7 @@ struct DeterminismRun {
 // How a run left its level, if it did.
 struct DeterminismEnd {
     int32_t step = -1;                      // the step that left it (1 = the first); -1 it never did
+    int32_t state = -1;                     // gameState right after that step
     int32_t screen = -1;                    // menuScreen right after that step
     int32_t resultsCalls = 0;               // level-end results computed during the run
 };

@@ -428,6 +428,48 @@ bool cg_Level(const char *source, const char *mapFile, const char *objectFile)
     return cg_WriteMap(g, mapFile) && cg_WriteObjects(objs, objectFile);
 }
 
+// ---- the benchmark's stress level -----------------------------------------
+
+// Seven sealed shelves five rows apart, all within the heroine's waking
+// distance of the middle one she starts on: a run along it wakes every
+// shambler of the shelves above and below, and a crowd waits at its far
+// end. Bubbles and decorations fill the object file to its limit of 2,048,
+// so every neighbourhood walk meets a full grid.
+const int STRESS_W = 256;
+const int STRESS_SHELVES = 7;
+const int STRESS_PITCH = 5;            // rows from one shelf's floor to the next
+const int STRESS_HEROINE_SHELF = 3;
+const int STRESS_OBJECTS = 2048;       // the object file's limit, parallax point included
+
+void cg_StressSource(Source *s)
+{
+    s->name = "stress level";
+    const int rows = STRESS_SHELVES * STRESS_PITCH;
+    s->rows.assign((size_t)rows, std::string((size_t)STRESS_W, ' '));
+    auto floorRow = [](int shelf) { return STRESS_PITCH - 1 + STRESS_PITCH * shelf; };
+    int placed = 1;   // the parallax point, which the object file adds last
+    auto put = [&](int row, int col, char ch) {
+        s->rows[(size_t)row][(size_t)col] = ch;
+        if (ch != '#') placed++;
+    };
+    for (int shelf = 0; shelf < STRESS_SHELVES; shelf++) {
+        int f = floorRow(shelf);
+        for (int x = 0; x < STRESS_W; x++) put(f, x, '#');
+        for (int x = 6; x < STRESS_W - 2; x += 8) put(f - 4, x, 'o');
+        if (shelf == STRESS_HEROINE_SHELF) {
+            put(f - 1, 2, '@');
+            for (int x = 12; x < 192; x += 12) put(f - 1, x, 'p');
+            for (int x = 196; x < STRESS_W - 2; x += 3) put(f - 1, x, 's');
+        } else {
+            for (int x = 4; x < STRESS_W - 2; x += 3) put(f - 1, x, 's');
+        }
+    }
+    put(floorRow(0) - 1, 1, '*');   // on a sealed shelf: the run never ends at it
+    for (int shelf = 0; shelf < STRESS_SHELVES && placed < STRESS_OBJECTS; shelf++) {
+        for (int x = 1; x < STRESS_W - 1 && placed < STRESS_OBJECTS; x++) put(floorRow(shelf) - 2, x, 'c');
+    }
+}
+
 // ---- the tile sheets ----------------------------------------------------
 
 // One tile's 8 x 8 art pixels.
@@ -673,4 +715,16 @@ bool cg_Levels()
         if (!cg_Level(source, mapFile, objectFile)) return false;
     }
     return cg_TileSheets();
+}
+
+bool cg_BenchLevel()
+{
+    Source s;
+    cg_StressSource(&s);
+    Grid g = cg_BuildGrid(s);
+    std::vector<Placed> objs;
+    if (!cg_BuildObjects(s, &objs)) return false;
+    if ((int)objs.size() != STRESS_OBJECTS) return cg_Fail(s, 0, "the stress level misses its object count");
+    return cg_WriteMap(g, "Content/Bench/mapDataStress.bin") &&
+           cg_WriteObjects(objs, "Content/Bench/objectDataStress.bin");
 }
