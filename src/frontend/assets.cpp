@@ -126,14 +126,8 @@ static int32_t assets_LoadTexture(const char *path, GLuint *texture, int32_t siz
     int32_t status = image_Load(path, &pixels, &w, &h, &uw, &uh);
     if (status != 0) return status;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glGenTextures(1, texture);
+    image_Upload(texture, pixels, uw, uh, GL_CLAMP, GL_NEAREST);
     assets_KeepTexture(texture);
-    glBindTexture(GL_TEXTURE_2D, *texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, uw, uh, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     size[0] = w;
     size[1] = h;
     if (keepPixels) *keepPixels = { pixels, w, h };
@@ -145,14 +139,8 @@ static int32_t assets_LoadTexture(const char *path, GLuint *texture, int32_t siz
 static void assets_BlankTexture(GLuint *texture, const uint8_t *zeros)
 {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glGenTextures(1, texture);
+    image_Upload(texture, zeros, VIRTUAL_W, VIRTUAL_H, GL_CLAMP, GL_NEAREST);
     assets_KeepTexture(texture);
-    glBindTexture(GL_TEXTURE_2D, *texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, VIRTUAL_W, VIRTUAL_H, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros);
 }
 
 static Sheet assets_Sheet(GLuint texture, const int32_t size[2])

@@ -350,26 +350,13 @@ void badgeNotice()
     }
 }
 
-// The pages found of this level, as the pages notice shows them.
-void buildPagesText()
-{
-    int32_t alive = 0;
-    for (const Entity *p = entityLists[OBJ_PAGE]; p; p = p->next)
-        if (p->health > 0) alive++;
-    snprintf(pagesText, sizeof pagesText, "%d/%d", levelStats.pagesTotal - alive, levelStats.pagesTotal);
-    int32_t width = 0;
-    for (int32_t i = 0; i < 10 && pagesText[i]; i++)
-        width += pagesText[i] == '/' ? 14 : pagesText[i] == '1' ? 10 : 16;
-    pagesTextX = (float)(1212 - width / 2);
-}
-
 void pausePagesBox()
 {
     if (easyMode || tutorialMode || gameState != GAME_STATE_FRONT_END || menuScreen != SCREEN_PAUSE ||
         pauseReturnState == GAME_STATE_REPLAY)
         return;
     listAt(0.0f, 0.0f, noticeBackdropList);
-    buildPagesText();
+    score_BuildPagesText();
     pagesContent();
 }
 
@@ -455,14 +442,8 @@ bool loadSheet(const char *path, GLuint *tex, LoadedImage *img, bool keep)
     uint8_t *pixels = nullptr;
     int32_t w = 0, h = 0, uw = 0, uh = 0;
     if (image_Load(path, &pixels, &w, &h, &uw, &uh) != 0) return false;
-    glGenTextures(1, tex);
-    glBindTexture(GL_TEXTURE_2D, *tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, uw, uh, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    image_Upload(tex, pixels, uw, uh, GL_CLAMP, GL_NEAREST);
     img->width = w;
     img->height = h;
     if (keep) {

@@ -285,9 +285,8 @@ static void badge_Enqueue(int32_t id)
     badgeNoticeWrite = (badgeNoticeWrite + 1) % BADGE_NOTICE_SLOTS;
 }
 
-static void badge_PagesNotice()
+void score_BuildPagesText()
 {
-    if (easyMode) return;
     int32_t alive = 0;
     for (const Entity *p = entityLists[OBJ_PAGE]; p; p = p->next)
         if (p->health > 0) alive++;
@@ -296,6 +295,12 @@ static void badge_PagesNotice()
     for (int32_t i = 0; i < 10 && pagesText[i]; i++)
         width += pagesText[i] == '/' ? 14 : pagesText[i] == '1' ? 10 : 16;
     pagesTextX = (float)(1212 - width / 2);
+}
+
+static void badge_PagesNotice()
+{
+    if (easyMode) return;
+    score_BuildPagesText();
     for (int32_t id : badgeNoticeQueue)
         if (id == BADGE_PAGES_NOTICE) return;
     badge_Enqueue(BADGE_PAGES_NOTICE);

@@ -90,6 +90,7 @@ extern int32_t    badgeNoticeQueue[BADGE_NOTICE_SLOTS];  // ids waiting for thei
 extern int32_t    badgeNoticeWrite;            // next slot written
 extern char       pagesText[16];               // "found/total" of the pages notice
 extern float      pagesTextX;                  // its left edge on screen
+void score_BuildPagesText();                    // pagesText and pagesTextX from the pages still in the level
 
 // The entity's pending points become a popup; timed 1 shows them 60 frames
 // before banking, doubled doubles the multiplier, kill launches orbs, kill

@@ -130,13 +130,7 @@ void font_Load()
         if (image_Load(path, &pixels, &w, &h, &uw, &uh) != 0) return;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         if (f->texture) glDeleteTextures(1, &f->texture);
-        glGenTextures(1, &f->texture);
-        glBindTexture(GL_TEXTURE_2D, f->texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, uw, uh, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        image_Upload(&f->texture, pixels, uw, uh, GL_CLAMP, GL_LINEAR);
         f->width = w;
         f->height = h;
         free(pixels);

@@ -367,14 +367,7 @@ void frames_Load()
     framesSheetBufW = uploadW;
     framesSheetBufH = uploadH;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glGenTextures(1, &framesTexture);
-    glBindTexture(GL_TEXTURE_2D, framesTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, uploadW, uploadH, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 framesSheet.pixels);
+    image_Upload(&framesTexture, framesSheet.pixels, uploadW, uploadH, GL_CLAMP, GL_NEAREST);
 
     uint8_t *data = nullptr;
     size_t size = 0;

@@ -643,13 +643,7 @@ static bool fx_LoadSheet(const char *path, LoadedImage *img, GLuint *tex)
         return false;
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glGenTextures(1, tex);
-    glBindTexture(GL_TEXTURE_2D, *tex);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, uw, uh, 0, GL_RGBA, GL_UNSIGNED_BYTE, img->pixels);
+    image_Upload(tex, img->pixels, uw, uh, GL_CLAMP, GL_NEAREST);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <GL/glew.h>
 #include <SDL.h>
 #include <jpeglib.h>
 #include <jerror.h>
@@ -246,4 +247,16 @@ int32_t image_Load(const char *path, uint8_t **pixels, int32_t *width, int32_t *
     *uploadWidth = uw;
     *uploadHeight = uh;
     return 0;
+}
+
+void image_Upload(unsigned int *texture, const uint8_t *pixels, int32_t w, int32_t h, int32_t wrap,
+                  int32_t filter)
+{
+    glGenTextures(1, texture);
+    glBindTexture(GL_TEXTURE_2D, *texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }

@@ -30,3 +30,9 @@ int32_t image_Load(const char *path, uint8_t **pixels, int32_t *width, int32_t *
 // The allocator of image_Load's own pixel buffers (malloc); tests swap it to
 // make an allocation fail.
 extern void *(*imageAlloc)(size_t bytes);
+
+// Makes a new texture of w x h RGBA8 pixels with the given wrap mode and
+// filter for both directions (the game's textures are GL_NEAREST but for the
+// fonts). Needs a current GL context; the caller keeps the pixels.
+void image_Upload(unsigned int *texture, const uint8_t *pixels, int32_t w, int32_t h, int32_t wrap,
+                  int32_t filter);

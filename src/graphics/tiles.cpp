@@ -25,13 +25,7 @@ static bool tiles_LoadSheet(const char *path, LoadedImage *sheet, int32_t upload
     upload[0] = uw;
     upload[1] = uh;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glGenTextures(1, texture);
-    glBindTexture(GL_TEXTURE_2D, *texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, uw, uh, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    image_Upload(texture, pixels, uw, uh, GL_CLAMP, GL_NEAREST);
     return true;
 }
 
