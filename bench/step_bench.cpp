@@ -58,6 +58,13 @@ size_t stressMapSize = 0;
 ObjectRecord *stressRecords = nullptr;
 int32_t stressCount = 0;
 
+// The log file and its directory go when the program ends.
+void bench_RemoveTemp()
+{
+    remove(logPath);
+    rmdir(tempDir);
+}
+
 // The world without a window: SDL's event queue for the input path, the
 // object files, the sprite frames, the two kinds' registration as game_Init
 // makes it, and the stress level's two files.
@@ -71,6 +78,7 @@ bool bench_Init(benchmark::State &state)
     }
     config_Reset();
     snprintf(logPath, sizeof logPath, "%s/errorLog.txt", tempDir);
+    atexit(bench_RemoveTemp);
     logFilePath = logPath;
     saveDir = tempDir;
     input_Init();
