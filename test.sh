@@ -23,6 +23,10 @@ export LIBGL_ALWAYS_SOFTWARE=1
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 run_tests build
+# The benchmarks report their figures; nothing here judges them.
+if [ -x build/bench/qg_bench ]; then
+  (cd build && ./bench/qg_bench --benchmark_min_time=0.1) || echo "benchmark run failed (figures only, not a test)"
+fi
 
 cmake -S . -B build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQG_SANITIZE=ON >/dev/null
 cmake --build build-san -j"$jobs"
