@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (replay_LoadImage(data, size, "fuzz")) DecodeAndRoundTrip();
 
     size_t n = size < (size_t)REPLAY_PACKED_SIZE ? size : (size_t)REPLAY_PACKED_SIZE;
-    memcpy(replayPacked, data, n);
+    // An empty input may come without a buffer (data null): copy nothing.
+    if (n > 0) memcpy(replayPacked, data, n);
     replayPackedLast = (int32_t)n - 1;
     DecodeAndRoundTrip();
     return 0;

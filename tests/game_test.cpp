@@ -126,3 +126,33 @@ TEST(Log, FrameTimesLine)
     EXPECT_EQ(gameState, GAME_STATE_QUIT);
     gameState = GAME_STATE_FRONT_END;
 }
+
+TEST(Log, DebugLinesOnlyWithTheFlagAndAnUnopenableLogStillQuits)
+{
+    TempDir dir;
+    std::string path = dir.path + "/errorLog.txt";
+    const char *saved = logFilePath;
+    int savedDebug = DEBUG_FLAG;
+    logFilePath = path.c_str();
+    gameState = GAME_STATE_FRONT_END;
+    DEBUG_FLAG = 0;
+    log_Debug("hidden", "line");
+    DEBUG_FLAG = 1;
+    log_Debug("shown", "line");
+    EXPECT_EQ(gameState, GAME_STATE_FRONT_END);   // a debug line never quits
+    EXPECT_EQ(ReadFileText(path), "shown line\n");
+
+    // A log that cannot be opened loses its lines, but the fatal path still quits.
+    std::string missing = dir.path + "/no/such/dir/errorLog.txt";
+    logFilePath = missing.c_str();
+    log_Debug("lost", "line");
+    log_FrameTimes();
+    log_Fatal("lost", "line");
+    logFilePath = saved;
+    DEBUG_FLAG = savedDebug;
+    EXPECT_EQ(gameState, GAME_STATE_QUIT);
+    gameState = GAME_STATE_FRONT_END;
+    FILE *f = fopen(missing.c_str(), "r");
+    EXPECT_EQ(f, nullptr);
+    if (f) fclose(f);
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "frontend/progress.h"
 #include "gameplay/entity.h"
@@ -309,6 +310,36 @@ TEST_F(ScoreTest, OrbsFlyOutHomeAndArrive)
     EXPECT_EQ(GIRL_POWER, girlPowerShown);
     EXPECT_EQ(0, girlPowerPending);
     EXPECT_EQ(1, catchFire);
+}
+
+// A level that ends with orbs in flight and a filled meter leaves nothing
+// behind: the next level's first orbs fly exactly as after a fresh start.
+TEST_F(ScoreTest, LevelStartForgetsTheMeterOfTheLevelBefore)
+{
+    auto flight = [this]() {
+        score_Clear();
+        randIndex = 0;
+        hud_LaunchOrbs(3, ScreenPoint{ 1500.0f, 2400.0f }, 432);
+        for (int step = 0; step < 30; step++) hud_UpdateOrbs();
+        std::vector<float> out;
+        for (const BloodOrb &o : bloodOrbs) out.insert(out.end(), { o.x, o.y, o.vx, o.vy, (float)o.timer });
+        out.insert(out.end(), { (float)girlPowerShown, (float)girlPowerPending, (float)meterFlashTimer });
+        return out;
+    };
+    std::vector<float> fresh = flight();
+
+    // The level before: orbs arrived (the meter shown far along, the glow
+    // on) and others are still on their way.
+    GIRL_POWER = 1800;
+    hud_LaunchOrbs(4, ScreenPoint{ 900.0f, 2600.0f }, 800);
+    for (int step = 0; step < 60; step++) hud_UpdateOrbs();
+    girlPowerShown = 2200;
+    meterFlashTimer = 3;
+    hud_LaunchOrbs(2, ScreenPoint{ 900.0f, 2600.0f }, 342);
+    hud_UpdateOrbs();
+    ASSERT_GT(girlPowerPending, 0);
+
+    EXPECT_EQ(fresh, flight());
 }
 
 TEST_F(ScoreTest, FullOrbPoolDropsTheRest)

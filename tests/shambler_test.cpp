@@ -24,6 +24,7 @@
 #include "gameplay/score.h"
 #include "gameplay/shambler.h"
 #include "gameplay/world.h"
+#include "graphics/blood.h"
 #include "graphics/camera.h"
 #include "graphics/frames.h"
 #include "graphics/fx.h"
@@ -694,8 +695,9 @@ protected:
     }
 };
 
-// She walks to the first shambler and swings at it, jumps and swings in
-// the air, walks on and fights the next one.
+// She walks to the first shambler and kicks it, jumps and swings in the
+// air, walks on and fights the next one, then turns back and cuts the first
+// one down.
 std::vector<ScriptStep> FightScript()
 {
     std::vector<ScriptStep> s;
@@ -719,6 +721,12 @@ std::vector<ScriptStep> FightScript()
         add(5, -1, 0, 0, 0);
     }
     add(60, 1, 0, 0, 0);
+    // Back at the first shambler: swings on the run until it falls.
+    for (int k = 0; k < 10; k++) {
+        add(8, -1, 0, 0, 0);
+        add(1, -1, 0, 0, 1);
+        add(8, 0, 0, 0, 0);
+    }
     return s;
 }
 
@@ -737,17 +745,34 @@ TEST_F(ShamblerFight, ScriptedFightReplaysToIdenticalHashes)
     EXPECT_EQ(r.firstStep, -1) << r.Describe();
     EXPECT_EQ(r.steps, (int32_t)run.script.size());
 
-    // The fight did happen: she kicked a shambler and was struck back.
-    int shamblers = 0, kicked = 0;
+    // The fight did happen: she kicked a shambler, was struck back and
+    // killed one.
+    int shamblers = 0, kicked = 0, killed = 0;
     for (int32_t i = 0; i < entityCount; i++) {
         if (entityArray[i].type != OBJ_SHAMBLER) continue;
         shamblers++;
         if (entityArray[i].kickedByGirl || entityArray[i].health < 100) kicked++;
+        if (entityArray[i].health <= 0) killed++;
     }
     EXPECT_GE(shamblers, 3);
     EXPECT_GE(kicked, 1);
+    EXPECT_GE(killed, 1);
     ASSERT_NE(girl, nullptr);
     EXPECT_LT(girl->health, 100);
+
+    // Blood went through the pools the hashes cover: the wound and splatter
+    // emitters of the shamblers' hits and the emitters of hers. The level
+    // start emptied the pools, so every written record is from the replay.
+    int wounds = 0, splatters = 0, hers = 0;
+    for (int i = 0; i < FX_EMITTERS; i++) {
+        const FxEmitter &e = emitterPool[i];
+        if (e.behaviour == emitter_Kind3) wounds++;
+        if (e.behaviour == emitter_Kind16) splatters++;
+        if (e.behaviour == emitter_Kind4 || e.behaviour == emitter_Kind15) hers++;
+    }
+    EXPECT_GT(wounds, 0);
+    EXPECT_GT(splatters, 0);
+    EXPECT_GT(hers, 0);
 }
 
 }   // namespace

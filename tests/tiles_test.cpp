@@ -151,6 +151,23 @@ TEST_F(TilesTest, WindowIsClampedToTheMapInsteadOfVanishing)
     }
 }
 
+TEST_F(TilesTest, CamerasFarOutsideTheMapDrawNothing)
+{
+    // A camera thrown far away (a runaway shake, a broken position) must not
+    // overflow the cell arithmetic: nothing is drawn, nothing is undefined.
+    LoadMap(100, 60);
+    const float far[] = { 1.0e9f, -1.0e9f, 3.3e9f, -3.3e9f, 1.0e30f, -1.0e30f, INFINITY, -INFINITY, NAN };
+    for (float camX : far) {
+        for (float camY : { 320.0f, camX }) {
+            SCOPED_TRACE(testing::Message() << camX << ", " << camY);
+            drawn.clear();
+            tiles_DrawImage(camX, camY);
+            tiles_DrawOutline(camX, camY);
+            EXPECT_TRUE(drawn.empty());
+        }
+    }
+}
+
 TEST_F(TilesTest, RightEdgeOfTheScreenIsAlwaysCovered)
 {
     // With the camera 30 units into a cell, 54 columns end 6 units short of

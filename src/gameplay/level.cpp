@@ -482,6 +482,12 @@ void level_Start(int32_t level, int32_t noResume)
     moveXHistoryIndex = 0;
     comboHold = 0;
     savePlacing = 0;
+    // A level left in the middle of a dash or a hurt flash must not carry
+    // them into the next one: the shambler reads the dash, the replay hashes both.
+    girlDashing = 0;
+    girlDashFrames = 0;
+    dashTrailLength = 0;
+    hurtFlashTimer = 0;
     rippleTimer = 1.0f;
     rippleSize = 0.36666667f;
     ripplePos.x = 0.0f;

@@ -51,6 +51,12 @@ void score_Clear()
     GIRL_POWER = 0;
     for (ScorePopup &p : scorePopups) p = ScorePopup{};
     for (BloodOrb &o : bloodOrbs) o = BloodOrb{};
+    // The meter's companions go with it: left over from the level before,
+    // they would aim the first orbs at the old meter's end and make a replay
+    // start from other values than its recording did.
+    girlPowerShown = 0;
+    girlPowerPending = 0;
+    meterFlashTimer = 0;
 }
 
 int32_t score_OrbValue(int32_t combo)

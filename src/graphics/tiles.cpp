@@ -68,11 +68,12 @@ void tiles_Load()
 }
 
 // Truncation toward zero of a camera coordinate; values far outside any map
-// are pinned so the conversion stays defined.
+// are pinned so the conversion stays defined, and low enough that the cell
+// and screen arithmetic on them (32 x cell, 24 x cells) cannot overflow.
 static int32_t tiles_Trunc(float v)
 {
-    if (!(v > -1.0e8f)) return -100000000;
-    if (v > 1.0e8f) return 100000000;
+    if (!(v > -1.0e7f)) return -10000000;
+    if (v > 1.0e7f) return 10000000;
     return (int32_t)v;
 }
 

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "frontend/assets.h"
+#include "frontend/progress.h"
 #include "frontend/screens.h"
 #include "gameplay/level.h"
 #include "gameplay/girl.h"
@@ -52,6 +53,8 @@ void game_Init()
     shambler_Register();
     movie_Init();
     frontend_Load();
+    // The menus' unlock counts and markers from what the records hold.
+    progress_RefreshMenus();
 }
 
 // The pad poll, the input update and the rumble output that start every
