@@ -598,6 +598,9 @@ void hazard_SpikeTileContact(Entity *e, MoveRecord *v)
 
 void hazard_SawContact(Entity *e, float *px, float *py, MoveRecord *v)
 {
+    // Every saw in a cell is also in the saw list (saws never move or leave
+    // the grid alone), so with none listed the walk below can find nothing.
+    if (!entityLists[OBJ_SAW]) return;
     BodyBox b;
     if (!collide_BodyBoxAt(e, e->x, e->y, &b)) return;
     int cx0, cy0;

@@ -15,6 +15,12 @@ namespace {
 
 constexpr float SIN_QUARTER_PI = 0.70710677f;   // sin(pi/4) = cos(pi/4) in single precision
 constexpr int32_t MAX_SUB_STEPS = 4096;         // far above any speed the game reaches
+constexpr int32_t MAX_WALK_BODIES = 4096;       // more fall back to following the chain
+
+// Step state: the body chain of the walker being moved, laid out in chain
+// order, so that each sub-step's body test reads an array instead of
+// following the links again.
+BodyProbe walkBodies[MAX_WALK_BODIES];
 
 }   // namespace
 
@@ -116,18 +122,7 @@ void enemy_Direction(float dx, float dy, float *ux, float *uy)
 
 bool enemy_ForNeighbours(int32_t cx, int32_t cy, EnemyVisitFn visit, void *ctx)
 {
-    for (int32_t y = cy - 1; y <= cy + 1; y++) {
-        for (int32_t x = cx - 1; x <= cx + 1; x++) {
-            Entity **head = grid_Cell(x, y);
-            if (!head) continue;
-            for (Entity *o = *head; o;) {
-                Entity *next = o->gridNext;
-                if (visit(o, ctx)) return true;
-                o = next;
-            }
-        }
-    }
-    return false;
+    return enemy_EachNeighbour(cx, cy, [&](Entity *o) { return visit(o, ctx); });
 }
 
 namespace {
@@ -162,7 +157,7 @@ Entity *enemy_Gather(const Entity *self, float x, float y, uint32_t liveKinds, u
 {
     GatherCtx c = { self, liveKinds, anyKinds, heroine, nullptr, nullptr };
     c.tail = &c.head;
-    enemy_ForNeighbours(grid_CellOf(x), grid_CellOf(y), gatherVisit, &c);
+    enemy_EachNeighbour(grid_CellOf(x), grid_CellOf(y), [&c](Entity *o) { return gatherVisit(o, &c); });
     *c.tail = nullptr;
     return c.head;
 }
@@ -170,10 +165,13 @@ Entity *enemy_Gather(const Entity *self, float x, float y, uint32_t liveKinds, u
 namespace {
 
 // The chain of c whose members are of the door kinds, and the rest; the one
-// gathered chain is split in place, each part keeping the walk order.
-void splitDoors(Entity *chain, Entity **doors, Entity **bodies)
+// gathered chain is split in place, each part keeping the walk order. The
+// bodies also go into walkBodies; their number is returned (it may exceed
+// MAX_WALK_BODIES, and then the array holds only the first ones).
+int32_t splitDoors(Entity *chain, Entity **doors, Entity **bodies)
 {
     Entity **dt = doors, **bt = bodies;
+    int32_t n = 0;
     for (Entity *o = chain; o;) {
         Entity *next = o->chainNext;
         if (ENEMY_DOOR_KINDS & enemy_KindBit(o->type)) {
@@ -182,11 +180,17 @@ void splitDoors(Entity *chain, Entity **doors, Entity **bodies)
         } else {
             *bt = o;
             bt = &o->chainNext;
+            if (n < MAX_WALK_BODIES) {
+                walkBodies[n].o = o;
+                walkBodies[n].known = 0;
+            }
+            n++;
         }
         o = next;
     }
     *dt = nullptr;
     *bt = nullptr;
+    return n;
 }
 
 int32_t subStepCount(float len)
@@ -209,7 +213,11 @@ void enemy_MoveWalker(Entity *e, EnemyWork *w, const EnemyMoveRules *rules)
     Entity *all = enemy_Gather(e, w->x, w->y, rules->liveKinds & ~ENEMY_DOOR_KINDS, ENEMY_DOOR_KINDS,
                                rules->heroineIsBody);
     Entity *doors, *bodies;
-    splitDoors(all, &doors, &bodies);
+    int32_t bodyCount = splitDoors(all, &doors, &bodies);
+    // The array stands for the chain while nothing can relink, move or
+    // re-pose its members between the sub-steps: no hook runs (the body
+    // test changes only their speeds), and it holds every member.
+    bool listed = !rules->afterSubStep && bodyCount <= MAX_WALK_BODIES;
 
     e->vx = w->v.vx;
     e->vy = w->v.vy;
@@ -234,7 +242,8 @@ void enemy_MoveWalker(Entity *e, EnemyWork *w, const EnemyMoveRules *rules)
                 if (e->vy > 0.0f) e->vy = 0.0f;
                 break;
             }
-            if (c[CONTACT_FLOOR_TOUCH] && actor_CollideBodies(e, bodies)) {
+            if (c[CONTACT_FLOOR_TOUCH] &&
+                (listed ? actor_CollideProbes(e, walkBodies, bodyCount) : actor_CollideBodies(e, bodies))) {
                 // Walked into a body: this sub-step keeps only its y part and
                 // the walker makes no more headway in x.
                 px -= dx;

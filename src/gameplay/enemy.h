@@ -72,6 +72,23 @@ void enemy_Direction(float dx, float dy, float *ux, float *uy);
 // walk, and so does the return value.
 typedef bool (*EnemyVisitFn)(Entity *o, void *ctx);
 bool enemy_ForNeighbours(int32_t cx, int32_t cy, EnemyVisitFn visit, void *ctx);
+// The same walk with the visit inlined, for the hot per-step queries.
+template <typename Visit>
+inline bool enemy_EachNeighbour(int32_t cx, int32_t cy, Visit &&visit)
+{
+    for (int32_t y = cy - 1; y <= cy + 1; y++) {
+        for (int32_t x = cx - 1; x <= cx + 1; x++) {
+            Entity **head = grid_Cell(x, y);
+            if (!head) continue;
+            for (Entity *o = *head; o;) {
+                Entity *next = o->gridNext;
+                if (visit(o)) return true;
+                o = next;
+            }
+        }
+    }
+    return false;
+}
 // A chainNext chain, in walk order, of the entities around (x, y) other than
 // self whose kind is in anyKinds, or in liveKinds with health above 0, plus
 // the heroine while alive when heroine is set. Null when none.

@@ -13,27 +13,6 @@ Entity  entityPrev;
 Entity  girlAtLoad;
 Entity  checkpointMarker;
 
-int grid_CellOf(float v)
-{
-    // Truncate toward zero, then an arithmetic shift: -1..-511 give -1 and
-    // so lie outside the grid. Values far outside int range are clamped so
-    // the conversion stays defined.
-    if (!(v > -1.0e9f)) return -1;
-    if (v > 1.0e9f) return GRID_CELLS;
-    return (int)v >> GRID_CELL_SHIFT;
-}
-
-bool grid_CellInside(int cx, int cy)
-{
-    return cx >= 0 && cx < GRID_CELLS && cy >= 0 && cy < GRID_CELLS;
-}
-
-Entity **grid_Cell(int cx, int cy)
-{
-    if (!grid_CellInside(cx, cy)) return nullptr;
-    return &entityGrid[cy * GRID_CELLS + cx];
-}
-
 void grid_Unlink(Entity *e)
 {
     if (e->gridNext) e->gridNext->gridPrev = e->gridPrev;
@@ -110,13 +89,6 @@ void grid_Near2x2(float x, float y, int *cx0, int *cy0)
 
 float math_MinF(float a, float b) { return a < b ? a : b; }
 
-int32_t math_TruncF(float v)
-{
-    if (!(v > -1.0e9f)) return -1000000000;
-    if (v > 1.0e9f) return 1000000000;
-    return (int32_t)v;
-}
-
 int32_t math_TruncD(double v)
 {
     if (!(v > -1.0e9)) return -1000000000;
@@ -124,13 +96,5 @@ int32_t math_TruncD(double v)
     return (int32_t)v;
 }
 
-int32_t math_EdgeAt(int32_t base, int32_t offset)
-{
-    const int64_t limit = 1 << 28;
-    int64_t v = (int64_t)base + offset;
-    if (v < -limit) return (int32_t)-limit;
-    if (v > limit) return (int32_t)limit;
-    return (int32_t)v;
-}
 int math_MaxI(int a, int b) { return a > b ? a : b; }
 int math_MinI(int a, int b) { return a < b ? a : b; }

@@ -151,9 +151,25 @@ extern Entity  entityPrev;                        // scratch copy of the entity 
 extern Entity  girlAtLoad;                        // the heroine as built, action 39
 extern Entity  checkpointMarker;                  // the save-spot marker, in no list or cell
 
-int  grid_CellOf(float v);                        // arithmetic shift of the truncated coordinate
-bool grid_CellInside(int cx, int cy);             // both 0..255
-Entity **grid_Cell(int cx, int cy);               // the head of a cell, or null outside the grid
+// The cell helpers and the two conversions below are inline: the
+// neighbourhood walks call them for every body they meet.
+// Arithmetic shift of the truncated coordinate: -1..-511 give -1 and so lie
+// outside the grid; values far outside int range are clamped so the
+// conversion stays defined.
+inline int grid_CellOf(float v)
+{
+    if (!(v > -1.0e9f)) return -1;
+    if (v > 1.0e9f) return GRID_CELLS;
+    return (int)v >> GRID_CELL_SHIFT;
+}
+// Both 0..255.
+inline bool grid_CellInside(int cx, int cy) { return cx >= 0 && cx < GRID_CELLS && cy >= 0 && cy < GRID_CELLS; }
+// The head of a cell, or null outside the grid.
+inline Entity **grid_Cell(int cx, int cy)
+{
+    if (!grid_CellInside(cx, cy)) return nullptr;
+    return &entityGrid[cy * GRID_CELLS + cx];
+}
 void grid_Unlink(Entity *e);                      // out of its cell list
 void grid_Relink(Entity *e);                      // into the cell of its current position
 void grid_Clear();                                // every cell head and list head null
@@ -166,10 +182,22 @@ void grid_Near2x2(float x, float y, int *cx0, int *cy0);
 float math_MinF(float a, float b);                // b when equal
 // Float to int toward zero for positions and speeds, clamped to +-1e9 (NaN
 // gives the low end), so no conversion of a wild value is undefined.
-int32_t math_TruncF(float v);
+inline int32_t math_TruncF(float v)
+{
+    if (!(v > -1.0e9f)) return -1000000000;
+    if (v > 1.0e9f) return 1000000000;
+    return (int32_t)v;
+}
 int32_t math_TruncD(double v);
 // base + offset clamped to +-2^28: box edges stay far outside any map
 // without overflowing.
-int32_t math_EdgeAt(int32_t base, int32_t offset);
+inline int32_t math_EdgeAt(int32_t base, int32_t offset)
+{
+    const int64_t limit = 1 << 28;
+    int64_t v = (int64_t)base + offset;
+    if (v < -limit) return (int32_t)-limit;
+    if (v > limit) return (int32_t)limit;
+    return (int32_t)v;
+}
 int   math_MaxI(int a, int b);
 int   math_MinI(int a, int b);

@@ -91,7 +91,7 @@ void sound(Entity *e, int32_t index)
 
 int32_t girlPower() { return motionHooks.girlPower ? motionHooks.girlPower() : 0; }
 
-bool frameBox(const FrameBox &fb, const Entity *e, float x, float y, BodyBox *out)
+inline bool frameBox(const FrameBox &fb, const Entity *e, float x, float y, BodyBox *out)
 {
     if (!fb.present) return false;
     int32_t bx = math_TruncF(x);
@@ -103,14 +103,7 @@ bool frameBox(const FrameBox &fb, const Entity *e, float x, float y, BodyBox *ou
     return true;
 }
 
-const SpriteFrame *frameOf(const Entity *e) { return frames_Get(e->type, e->action, e->frame); }
-
-bool attackBoxOf(const Entity *e, BodyBox *out)
-{
-    const SpriteFrame *f = frameOf(e);
-    if (!f || !frameBox(f->attackBox, e, e->x, e->y, out)) return false;
-    return out->left <= out->right;   // an inverted box attacks nothing
-}
+inline const SpriteFrame *frameOf(const Entity *e) { return frames_Get(e->type, e->action, e->frame); }
 
 bool pointInBox(int32_t px, int32_t py, const BodyBox &b)
 {
@@ -995,21 +988,74 @@ void move_StepWalker(Entity *e, MoveRecord *rec, const Entity *saved, float x, f
 
 // ---- Bodies ------------------------------------------------------------------
 
+namespace {
+
+// What one member does to e, whose body box is eb: 1 when it stops e.
+inline int32_t collideBody(Entity *e, const BodyBox &eb, Entity *o)
+{
+    if (o == e || o->type == OBJ_FLOOR_SWITCH || o->type == OBJ_WALL_SWITCH) return 0;
+    // One frame look-up serves both of o's boxes (the swing test reads and
+    // changes nothing); without a frame o has neither.
+    const SpriteFrame *f = frameOf(o);
+    if (!f) return 0;
+    BodyBox ab;
+    if (frameBox(f->attackBox, o, o->x, o->y, &ab) && ab.left <= ab.right && motionHooks.swingIsFresh &&
+        motionHooks.swingIsFresh(o, e) && collide_BoxesMeet(eb, ab)) {
+        // Her kicks do not stop what they touch; they only mark it.
+        bool kick = isHeroine(o) && (o->action == ACT_SIDE_KICK || o->action == ACT_DOWN_KICK);
+        if (!kick) return 1;
+    }
+    BodyBox ob;
+    if (!frameBox(f->bodyBox, o, o->x, o->y, &ob) || !collide_BoxesMeet(eb, ob)) return 0;
+    bool toward = (o->x > e->x && e->vx > 0.0f) || (o->x < e->x && e->vx < 0.0f);
+    if (!toward) return 0;
+    if ((isWalkerKind(o->type) || isHeroine(o)) && o->onIce) {
+        o->vx = e->vx * 0.75f;
+        e->vx = 0.0f;
+    }
+    if (isDoorTop(o->type)) {
+        e->vy = 0.0f;
+        if (o->y < e->y) e->contacts[CONTACT_FLOOR_TOUCH] = 1;
+        if (o->y > e->y) e->contacts[CONTACT_CEIL_TOUCH] = 1;
+    }
+    return 1;
+}
+
+} // namespace
+
 int32_t actor_CollideBodies(Entity *e, Entity *chain)
 {
     BodyBox eb;
-    bool hasBody = collide_BodyBoxAt(e, e->x, e->y, &eb);
+    // Without a body of its own nothing meets it: every member is passed by.
+    if (!collide_BodyBoxAt(e, e->x, e->y, &eb)) return 0;
     for (Entity *o = chain; o; o = o->chainNext) {
-        if (o == e || o->type == OBJ_FLOOR_SWITCH || o->type == OBJ_WALL_SWITCH) continue;
-        BodyBox ab;
-        if (hasBody && attackBoxOf(o, &ab) && motionHooks.swingIsFresh && motionHooks.swingIsFresh(o, e) &&
-            collide_BoxesMeet(eb, ab)) {
-            // Her kicks do not stop what they touch; they only mark it.
+        if (collideBody(e, eb, o)) return 1;
+    }
+    return 0;
+}
+
+int32_t actor_CollideProbes(Entity *e, BodyProbe *probes, int32_t count)
+{
+    BodyBox eb;
+    if (!collide_BodyBoxAt(e, e->x, e->y, &eb)) return 0;
+    for (int32_t i = 0; i < count; i++) {
+        BodyProbe &p = probes[i];
+        Entity *o = p.o;
+        if (!p.known) {
+            // The tests of collideBody that depend on o alone.
+            p.known = 1;
+            p.skip = o == e || o->type == OBJ_FLOOR_SWITCH || o->type == OBJ_WALL_SWITCH;
+            const SpriteFrame *f = p.skip ? nullptr : frameOf(o);
+            p.hasAttack = f && frameBox(f->attackBox, o, o->x, o->y, &p.attack) && p.attack.left <= p.attack.right;
+            p.hasBody = f && frameBox(f->bodyBox, o, o->x, o->y, &p.body);
+        }
+        if (p.skip) continue;
+        if (p.hasAttack && motionHooks.swingIsFresh && motionHooks.swingIsFresh(o, e) &&
+            collide_BoxesMeet(eb, p.attack)) {
             bool kick = isHeroine(o) && (o->action == ACT_SIDE_KICK || o->action == ACT_DOWN_KICK);
             if (!kick) return 1;
         }
-        BodyBox ob;
-        if (!hasBody || !collide_BodyBoxAt(o, o->x, o->y, &ob) || !collide_BoxesMeet(eb, ob)) continue;
+        if (!p.hasBody || !collide_BoxesMeet(eb, p.body)) continue;
         bool toward = (o->x > e->x && e->vx > 0.0f) || (o->x < e->x && e->vx < 0.0f);
         if (!toward) continue;
         if ((isWalkerKind(o->type) || isHeroine(o)) && o->onIce) {

@@ -83,6 +83,16 @@ void actor_RestorePose(Entity *e, float x, float y, float vx, float vy, const En
 
 // 1 when e is stopped by a body of the chain or stands in a live attack box.
 int32_t actor_CollideBodies(Entity *e, Entity *chain);
+// A member of a body chain with its boxes worked out on first use, for a
+// caller that tests one unchanging chain at several sub-steps.
+struct BodyProbe {
+    Entity *o;
+    BodyBox attack, body;
+    uint8_t known, skip, hasAttack, hasBody;
+};
+// actor_CollideBodies over the chain's members laid out in chain order, while
+// none of them moves, changes frame or facing between the calls.
+int32_t actor_CollideProbes(Entity *e, BodyProbe *probes, int32_t count);
 // A knocked-back e flying into enemies knocks them down; 1 when e itself died.
 int32_t actor_BowlOver(Entity *e, const MoveRecord *rec);
 

@@ -157,7 +157,7 @@ void patrol(Entity *s)
 {
     PatrolCtx c = { s, {}, false, false };
     if (collide_BodyBoxAt(s, s->x, s->y, &c.box))
-        enemy_ForNeighbours(grid_CellOf(s->x), grid_CellOf(s->y), patrolVisit, &c);
+        enemy_EachNeighbour(grid_CellOf(s->x), grid_CellOf(s->y), [&c](Entity *o) { return patrolVisit(o, &c); });
     const int32_t *t = s->contacts;
     if (s->moveX == 1 && (t[CONTACT_RIGHT_TOUCH] || c.blockRight)) s->moveX = -1;
     else if (s->moveX == -1 && (t[CONTACT_LEFT_TOUCH] || c.blockLeft)) s->moveX = 1;

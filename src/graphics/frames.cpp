@@ -117,14 +117,6 @@ const int32_t frameRequirementCount = (int32_t)(sizeof frameRequirements / sizeo
 
 // ---- tables -------------------------------------------------------------
 
-const SpriteFrame *frames_Get(int type, int action, int frame)
-{
-    if (type < 0 || type >= FR_MAX_TYPES || action < 0 || action >= AN_ACTION_MAX) return nullptr;
-    int i = type * AN_ACTION_MAX + action;
-    if (frame < 0 || frame >= frameCounts[i] || !frameTable[i]) return nullptr;
-    return &frameTable[i][frame];
-}
-
 int32_t frames_List(int type, int action, int frame, int facing)
 {
     if (!frames_Get(type, action, frame)) return 0;

@@ -80,7 +80,14 @@ struct SpriteDraw {
 extern void (*spriteRecorder)(const SpriteDraw *draw);
 
 // The frame of an entity's (type, action, frame), or null when out of range.
-const SpriteFrame *frames_Get(int type, int action, int frame);
+// Inline: the neighbourhood walks ask for it once per body they meet.
+inline const SpriteFrame *frames_Get(int type, int action, int frame)
+{
+    if (type < 0 || type >= FR_MAX_TYPES || action < 0 || action >= AN_ACTION_MAX) return nullptr;
+    int i = type * AN_ACTION_MAX + action;
+    if (frame < 0 || frame >= frameCounts[i] || !frameTable[i]) return nullptr;
+    return &frameTable[i][frame];
+}
 // The display list of that frame for a facing (0 normal, 1 mirrored), 0 when none.
 int32_t frames_List(int type, int action, int frame, int facing);
 
