@@ -34,6 +34,7 @@
 #include "runtime/log.h"
 #include "runtime/replay.h"
 #include "support/determinism.h"
+#include "support/level_world.h"
 #include "support/temp_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -127,64 +128,12 @@ namespace {
 
 // Story level 1 from the spawn with the real heroine and shamblers, started
 // as the game starts it, with the modules registered as game_Init does.
-class AllocTest : public ::testing::Test {
+class AllocTest : public GeneratedWorldTest {
 protected:
-    TempDir dir;
-    std::string logPath;
-    const char *savedLog = nullptr;
-    char cwd[4096] = {};
-    WorldHooks savedHooks = {};
-    MotionHooks savedMotion = {};
-    EntityStepFn savedThink = nullptr, savedUpdate = nullptr;
-    uint8_t *frameData = nullptr;
-    size_t frameSize = 0;
-
-    void SetUp() override
-    {
-        ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
-        config_Reset();
-        savedLog = logFilePath;
-        logPath = dir.path + "/errorLog.txt";
-        logFilePath = logPath.c_str();
-        saveDir = dir.path.c_str();
-        input_Init();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        ASSERT_EQ(chdir(QG_CONTENT_DIR), 0);
-        objects_LoadAll();
-        ASSERT_TRUE(bytes_LoadFile("Content/frameData.bin", &frameData, &frameSize, 64u << 20));
-        ASSERT_TRUE(frames_ParseChecked(frameData, frameSize, "Content/frameData.bin"));
-        savedHooks = worldHooks;
-        savedMotion = motionHooks;
-        girl_Register();
-        savedThink = world_SetThink(OBJ_SHAMBLER, shambler_Think);
-        savedUpdate = world_SetUpdate(OBJ_SHAMBLER, shambler_Update);
-        gameState = GAME_STATE_FRONT_END;
-    }
-
     void TearDown() override
     {
         allocCounting.store(0);
-        world_SetThink(OBJ_SHAMBLER, savedThink);
-        world_SetUpdate(OBJ_SHAMBLER, savedUpdate);
-        worldHooks = savedHooks;
-        motionHooks = savedMotion;
-        fx_Reset();
-        score_Clear();
-        hurtFlashTimer = 0;
-        timeScale = 1.0f;
-        frames_ReleaseTables(false);
-        bytes_FreeFile(frameData);
-        objects_FreeAll();
-        map_Free();
-        EXPECT_EQ(chdir(cwd), 0);
-        input_Shutdown();
-        SDL_Quit();
-        config_Reset();
-        gameState = GAME_STATE_FRONT_END;
-        girl = nullptr;
-        logFilePath = savedLog;
-        saveDir = ".";
+        GeneratedWorldTest::TearDown();
     }
 };
 

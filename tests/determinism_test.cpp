@@ -28,6 +28,7 @@
 #include "runtime/log.h"
 #include "runtime/replay.h"
 #include "support/determinism.h"
+#include "support/level_world.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -75,64 +76,7 @@ std::vector<ScriptStep> RouteScript()
     return s;
 }
 
-struct DeterminismTest : ::testing::Test {
-    TempDir dir;
-    std::string logPath;
-    const char *savedLog = nullptr;
-    char cwd[4096] = {};
-    WorldHooks savedHooks = {};
-    MotionHooks savedMotion = {};
-    EntityStepFn savedThink = nullptr, savedUpdate = nullptr;
-    uint8_t *frameData = nullptr;
-    size_t frameSize = 0;
-
-    void SetUp() override
-    {
-        ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
-        config_Reset();
-        savedLog = logFilePath;
-        logPath = dir.path + "/errorLog.txt";
-        logFilePath = logPath.c_str();
-        saveDir = dir.path.c_str();
-        input_Init();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        ASSERT_EQ(chdir(QG_CONTENT_DIR), 0);
-        objects_LoadAll();
-        ASSERT_TRUE(bytes_LoadFile("Content/frameData.bin", &frameData, &frameSize, 64u << 20));
-        ASSERT_TRUE(frames_Parse(frameData, frameSize, "Content/frameData.bin"));
-        // The modules' start-up registration, as game_Init makes it.
-        savedHooks = worldHooks;
-        savedMotion = motionHooks;
-        motionHooks = MotionHooks{};
-        savedThink = world_SetThink(OBJ_SHAMBLER, nullptr);
-        savedUpdate = world_SetUpdate(OBJ_SHAMBLER, nullptr);
-        girl_Register();
-        shambler_Register();
-        gameState = GAME_STATE_FRONT_END;
-    }
-
-    void TearDown() override
-    {
-        worldHooks = savedHooks;
-        motionHooks = savedMotion;
-        world_SetThink(OBJ_SHAMBLER, savedThink);
-        world_SetUpdate(OBJ_SHAMBLER, savedUpdate);
-        frames_ReleaseTables(false);
-        bytes_FreeFile(frameData);
-        objects_FreeAll();
-        map_Free();
-        EXPECT_EQ(chdir(cwd), 0);
-        input_Shutdown();
-        SDL_Quit();
-        config_Reset();
-        gameState = GAME_STATE_FRONT_END;
-        girl = nullptr;
-        logFilePath = savedLog;
-        saveDir = ".";
-    }
-
-    std::string Log() const { return ReadFileText(logPath); }
+class DeterminismTest : public GeneratedWorldTest {
 };
 
 } // namespace
