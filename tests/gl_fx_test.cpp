@@ -16,40 +16,23 @@
 #include "runtime/config.h"
 #include "runtime/game.h"
 #include "runtime/log.h"
+#include "support/game_window.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 const int W = 1280, H = 720;
 
-class FxWindow : public ::testing::Test {
+class FxWindow : public GameWindowTest {
 protected:
-    TempDir dir;
-    std::string oldCwd;
     int32_t savedGlew = 0;
 
     void SetUp() override
     {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldCwd = cwd;
-        ASSERT_TRUE(CopyTree(std::string(QG_CONTENT_DIR) + "/Content", dir.path + "/Content"));
-        ASSERT_EQ(chdir(dir.path.c_str()), 0);
-        ASSERT_TRUE(WriteFileText("config.txt", "FULLSCREEN = 0\nSCREEN_X = 1280\nSCREEN_Y = 720\nFIT_TO_SCREEN = 0\n"));
-        FULLSCREEN = 0;
-        SCREEN_X = W;
-        SCREEN_Y = H;
-        FIT_TO_SCREEN = 0;
-        logFilePath = "errorLog.txt";
-        configFilePath = "config.txt";
-        gameState = GAME_STATE_FRONT_END;
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        video_Init();
-        ASSERT_NE(sdlWindow, nullptr) << ReadFileText("errorLog.txt");
-        if (!effectTexture) fx_Load();
+        GameWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_NE(effectTexture, 0u) << ReadFileText("errorLog.txt");
         ASSERT_NE(particleTexture, 0u);
-        ASSERT_EQ(gameState, GAME_STATE_FRONT_END) << ReadFileText("errorLog.txt");
         savedGlew = glewOk;
         fx_Reset();
     }
@@ -58,14 +41,7 @@ protected:
     {
         glewOk = savedGlew;
         fx_Reset();
-        gfx_FreeAll();
-        video_CloseWindow();
-        SDL_Quit();
-        config_Reset();
-        gameState = GAME_STATE_FRONT_END;
-        if (!oldCwd.empty()) {
-            EXPECT_EQ(chdir(oldCwd.c_str()), 0);
-        }
+        GameWindowTest::TearDown();
     }
 
     std::vector<uint8_t> Frame(bool late)

@@ -27,61 +27,30 @@
 #include "runtime/game.h"
 #include "runtime/input.h"
 #include "runtime/log.h"
+#include "support/game_window.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 const int W = 1280, H = 720;
 
-class HudWindow : public ::testing::Test {
+class HudWindow : public GameWindowTest {
 protected:
-    TempDir dir;
-    std::string oldCwd;
     std::vector<uint8_t> pixels;   // RGBA, rows top first
 
     void SetUp() override
     {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldCwd = cwd;
-        ASSERT_TRUE(CopyTree(std::string(QG_CONTENT_DIR) + "/Content", dir.path + "/Content"));
-        ASSERT_EQ(chdir(dir.path.c_str()), 0);
-        ASSERT_TRUE(WriteFileText("config.txt", "FULLSCREEN = 0\nSCREEN_X = 1280\nSCREEN_Y = 720\nFIT_TO_SCREEN = 0\n"));
-        FULLSCREEN = 0;
-        SCREEN_X = W;
-        SCREEN_Y = H;
-        FIT_TO_SCREEN = 0;
-        logFilePath = "errorLog.txt";
-        configFilePath = "config.txt";
-        gameState = GAME_STATE_FRONT_END;
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        video_Init();
-        ASSERT_NE(sdlWindow, nullptr) << ReadFileText("errorLog.txt");
-        // The loaders run from the window's start-up; load what it has not.
-        if (!tileImageLists) tiles_Load();
-        if (!framesTexture) frames_Load();
-        if (!hudDetailsTex) hud_Load();
-        if (!fonts[FONT_BOLD].texture) font_Load();
-        if (!renderScene) renderScene = render_Scene;
-        ASSERT_EQ(gameState, GAME_STATE_FRONT_END) << ReadFileText("errorLog.txt");
+        GameWindowTest::SetUp();
+        if (HasFatalFailure()) return;
     }
 
     void TearDown() override
     {
-        objects_FreeAll();
         hud_Free();
-        gfx_FreeAll();
-        video_CloseWindow();
-        SDL_Quit();
-        config_Reset();
         score_Clear();
         memset(badgeNoticeQueue, 0, sizeof badgeNoticeQueue);
         badgeNoticeTimer = 0;
-        girl = nullptr;
-        gameState = GAME_STATE_FRONT_END;
-        if (!oldCwd.empty()) {
-            EXPECT_EQ(chdir(oldCwd.c_str()), 0);
-        }
+        GameWindowTest::TearDown();
     }
 
     void ReadBack()

@@ -28,6 +28,7 @@
 #include "runtime/game.h"
 #include "runtime/input.h"
 #include "runtime/log.h"
+#include "support/game_window.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -35,52 +36,22 @@ namespace {
 const int W = 1280, H = 720;
 const int kHudBand = 90;   // the heads-up display draws along the top of the screen
 
-class SceneWindow : public ::testing::Test {
+class SceneWindow : public GameWindowTest {
 protected:
-    TempDir dir;
-    std::string oldCwd;
     std::vector<uint8_t> pixels;   // RGBA, rows top first
 
     void SetUp() override
     {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldCwd = cwd;
-        ASSERT_TRUE(CopyTree(std::string(QG_CONTENT_DIR) + "/Content", dir.path + "/Content"));
-        ASSERT_EQ(chdir(dir.path.c_str()), 0);
-        ASSERT_TRUE(WriteFileText("config.txt", "FULLSCREEN = 0\nSCREEN_X = 1280\nSCREEN_Y = 720\nFIT_TO_SCREEN = 0\n"));
-        FULLSCREEN = 0;
-        SCREEN_X = W;
-        SCREEN_Y = H;
-        FIT_TO_SCREEN = 0;
-        logFilePath = "errorLog.txt";
-        configFilePath = "config.txt";
-        gameState = GAME_STATE_FRONT_END;
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        video_Init();
-        ASSERT_NE(sdlWindow, nullptr) << ReadFileText("errorLog.txt");
-        // The loaders run from the window's start-up; load what it has not.
-        if (!tileImageLists) tiles_Load();
-        if (!framesTexture) frames_Load();
-        if (!renderScene) renderScene = render_Scene;
+        GameWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         // The heads-up display has its own picture test; here only the
         // scene's layers are compared.
         hud_Free();
-        ASSERT_EQ(gameState, GAME_STATE_FRONT_END) << ReadFileText("errorLog.txt");
     }
 
     void TearDown() override
     {
-        objects_FreeAll();
-        gfx_FreeAll();
-        video_CloseWindow();
-        SDL_Quit();
-        config_Reset();
-        girl = nullptr;
-        gameState = GAME_STATE_FRONT_END;
-        if (!oldCwd.empty()) {
-            EXPECT_EQ(chdir(oldCwd.c_str()), 0);
-        }
+        GameWindowTest::TearDown();
     }
 
     void Draw()
