@@ -129,13 +129,7 @@ static void input_LogCount(const char *what, int count)
 // nothing would read the old one again.
 static void input_CloseDevice()
 {
-    if (haptic) {
-        if (rumbleEffectLeftRight >= 0) SDL_HapticDestroyEffect(haptic, rumbleEffectLeftRight);
-        SDL_HapticClose(haptic);
-    }
-    haptic = nullptr;
-    rumbleEffectLeftRight = -1;
-    rumbleUpdate = nullptr;
+    rumble_Close();
     if (gameController) SDL_GameControllerClose(gameController);
     else if (joystick) SDL_JoystickClose(joystick);
     gameController = nullptr;
@@ -176,7 +170,7 @@ static bool input_OpenController(int i)
     padKind = PAD_CONTROLLER;
     padPoll = pad_PollController;
     input_OpenHaptic();
-    return haptic && rumble_SetUp(PAD_CONTROLLER);
+    return rumble_SetUp(PAD_CONTROLLER) != 0;
 }
 
 static bool input_OpenJoystick(int i)
@@ -201,7 +195,7 @@ static bool input_OpenJoystick(int i)
     padKind = PAD_JOYSTICK;
     padPoll = pad_PollJoystick;
     input_OpenHaptic();
-    return haptic && rumble_SetUp(PAD_JOYSTICK);
+    return rumble_SetUp(PAD_JOYSTICK) != 0;
 }
 
 void input_Init()
@@ -236,7 +230,7 @@ void input_Init()
     }
 }
 
-bool input_HapticOpen() { return haptic != nullptr; }
+bool input_HapticOpen() { return rumble_DeviceOpen(); }
 
 void input_Shutdown()
 {

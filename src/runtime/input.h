@@ -76,7 +76,7 @@ void input_Init();                      // buffers, frames, rumble presets, the 
 void input_PollEvents();                // auto-repeat, every pending event, the keyboard frame, the pad frame swap
 void input_HandleEvent(const SDL_Event *ev);   // the window, menu and debug keys of one event
 void input_Update();                    // level action, merge, replay record or playback, timers, edges
-bool input_HapticOpen();                // a haptic device is open
+bool input_HapticOpen();                // a rumble device is open (haptic, or the controller's own rumble)
 void input_Shutdown();                  // buffers, effect, haptic device, pad
 void haptic_LogCaps();                  // debug listing of the haptic device's abilities
 
