@@ -35,12 +35,18 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 # Fuzz the file loaders for a bounded number of inputs with libFuzzer (clang),
 # seeded from the generated content (globs in fuzz/<name>.seeds, relative to
-# build/game). A crash fails the run; keep its input in fuzz/regress/<name>/.
+# build/game) and from small kept files in fuzz/seeds/<name>/. A crash or an
+# undefined-behaviour report fails the run; keep its input in
+# fuzz/regress/<name>/. QG_FUZZ_SECONDS=480 ./test.sh runs each target for
+# that long with no input limit (the long run a developer starts by hand).
 fuzzers=()
 for src in fuzz/fuzz_*.cpp; do [ -e "$src" ] && fuzzers+=("$(basename "$src" .cpp)"); done
 if [ ${#fuzzers[@]} -gt 0 ]; then
   CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQG_FUZZ=ON >/dev/null
   cmake --build build-fuzz -j"$jobs" --target "${fuzzers[@]}"
+  if [ -n "${QG_FUZZ_SECONDS:-}" ]; then limits=(-max_total_time="$QG_FUZZ_SECONDS")
+  else limits=(-runs=20000 -max_total_time=60); fi
+  summary=()
   for name in "${fuzzers[@]}"; do
     seeds=build-fuzz/seeds/$name
     rm -rf "$seeds"; mkdir -p "$seeds"
@@ -50,11 +56,18 @@ if [ ${#fuzzers[@]} -gt 0 ]; then
         for f in build/game/$pattern; do [ -f "$f" ] && cp "$f" "$seeds/"; done
       done < "fuzz/$name.seeds"
     fi
+    if [ -d "fuzz/seeds/$name" ]; then cp fuzz/seeds/"$name"/* "$seeds/" 2>/dev/null || true; fi
     mkdir -p "build-fuzz/corpus/$name"
     echo "Fuzzing $name"
-    (cd build-fuzz && ASAN_OPTIONS=detect_leaks=0 "./fuzz/$name" -runs=20000 -max_total_time=60 \
-        -max_len=1048576 -artifact_prefix="fuzz-$name-" "corpus/$name" "seeds/$name" >"fuzz-$name.log" 2>&1) \
+    (cd build-fuzz && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+        "./fuzz/$name" "${limits[@]}" -max_len=1048576 -artifact_prefix="fuzz-$name-" \
+        "corpus/$name" "seeds/$name" >"fuzz-$name.log" 2>&1) \
       || { tail -40 "build-fuzz/fuzz-$name.log"; echo "fuzzer $name found a crash"; exit 1; }
+    runs=$(grep -o 'Done [0-9]* runs in [0-9]* second' "build-fuzz/fuzz-$name.log" | tail -1)
+    cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "build-fuzz/fuzz-$name.log" | tail -1)
+    summary+=("$(printf '%-18s %s, %s' "$name" "${runs:-?}" "${cov:-cov: ?}")")
   done
+  echo "Fuzz summary (executions, coverage):"
+  printf '  %s\n' "${summary[@]}"
 fi
 echo "All tests passed."

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
+#include "runtime/bytes.h"
 #include "runtime/config.h"
 #include "runtime/game.h"
 #include "runtime/log.h"
@@ -328,9 +330,16 @@ TEST_F(ConfigTest, FailedWriteIsFatalAndLeavesTheOldFileWhole)
     const FailCase cases[] = {
         // The temporary file cannot be created.
         { "temp path is a directory", [](const std::string &tmp) { return mkdir(tmp.c_str(), 0755) == 0; } },
-        // Created, but the data never reaches the disk: the failure shows
-        // only when the buffered lines are flushed at the close.
-        { "disk full at the close", [](const std::string &tmp) { return symlink("/dev/full", tmp.c_str()) == 0; } },
+        // Created, but the disk fills after the first bytes.
+        { "disk full part-way", [](const std::string &) {
+              bytesWriteCall = [](int fd, const void *p, size_t n) -> ssize_t {
+                  static int calls = 0;
+                  if (calls++ % 2 == 0) return write(fd, p, n < 10 ? n : 10);
+                  errno = ENOSPC;
+                  return -1;
+              };
+              return true;   // the half-written temporary file is removed again
+          } },
     };
     const std::string old = "SCREEN_X = 640\nMY_OWN_NOTE = 1\n";
     for (const FailCase &c : cases) {
@@ -348,6 +357,7 @@ TEST_F(ConfigTest, FailedWriteIsFatalAndLeavesTheOldFileWhole)
         EXPECT_EQ(ReadFileText(configPath), old);
         EXPECT_EQ(ReadFileText(logPath), "Can't write to config.txt! ARGH!!!\n");
         EXPECT_EQ(gameState, quitState);
+        bytesWriteCall = ::write;
     }
 }
 
@@ -361,3 +371,23 @@ TEST_F(ConfigTest, WriteIntoMissingDirectoryIsFatal)
 }
 
 }  // namespace
+
+// A write killed between creating its temporary file and the rename leaves
+// "config.txt.tmp" behind; the next write must neither trip over it nor
+// follow a link put in its place.
+TEST(ConfigWrite, StaleTemporaryFileIsReplacedNotFollowed)
+{
+    TempDir dir;
+    std::string path = dir.path + "/config.txt";
+    std::string tmp = path + ".tmp";
+    std::string victim = dir.path + "/victim.txt";
+    ASSERT_TRUE(WriteFileText(victim, "keep me"));
+    ASSERT_EQ(symlink(victim.c_str(), tmp.c_str()), 0);
+    config_Reset();
+    configFilePath = path.c_str();
+    config_Write();
+    configFilePath = "config.txt";
+    EXPECT_EQ(ReadFileText(victim), "keep me");
+    EXPECT_FALSE(FileExists(tmp));
+    EXPECT_NE(ReadFileText(path).find("WAIT_TIME_DELAY = 62"), std::string::npos) << ReadFileText(path);
+}

@@ -96,7 +96,7 @@ TEST(Program, MissingFlameSpriteIsFatalAndShutsDownCleanly)
     ASSERT_EQ(unlink((dir.path + "/Content/sp_flame.png").c_str()), 0);
     RunResult r = RunGame(dir.path, 10000);
     ASSERT_TRUE(r.exited);
-    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.code, 1) << "a fatal start-up must not report success";
     // The image loader's own line, then the window module's.
     size_t first = r.log.find("Content/sp_flame.png");
     ASSERT_NE(first, std::string::npos) << r.log;

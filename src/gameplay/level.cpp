@@ -148,7 +148,7 @@ static bool objects_LoadFile(const char *path, ObjectRecord **slot, int32_t *slo
     uint8_t *data = nullptr;
     size_t size = 0;
     if (!bytes_LoadFile(path, &data, &size, OBJECT_FILE_MAX)) {
-        log_Fatal("Could not open file", path);
+        log_Fatal("Could not open file", bytes_FailureDetail(path));
         return false;
     }
     bool ok = objects_Parse(data, size, path, slot, slotCount);

@@ -105,7 +105,9 @@ bool font_ReadMetrics(int32_t font, const char *path)
     if (!bytes_LoadFile(path, &data, &size, METRICS_MAX_BYTES)) {
         font_FreeTables(font);
         char detail[512];
-        snprintf(detail, sizeof detail, "Can't open '%s'", path);
+        const char *why = bytes_LoadFailure();
+        if (why[0] && strcmp(why, "missing") != 0) snprintf(detail, sizeof detail, "Can't open '%s' (%s)", path, why);
+        else snprintf(detail, sizeof detail, "Can't open '%s'", path);
         log_Fatal("FILE Error:", detail);
         return false;
     }

@@ -364,7 +364,7 @@ void frames_Load()
     uint8_t *data = nullptr;
     size_t size = 0;
     if (!bytes_LoadFile(FRAME_DATA_PATH, &data, &size, FRAME_DATA_MAX_BYTES)) {
-        log_Fatal("Could not open file", FRAME_DATA_PATH);
+        log_Fatal("Could not open file", bytes_FailureDetail(FRAME_DATA_PATH));
         return;
     }
     bool ok = frames_ParseChecked(data, size, FRAME_DATA_PATH);

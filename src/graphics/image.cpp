@@ -16,10 +16,12 @@
 #include <jerror.h>
 #include <lodepng.h>
 
+#include "runtime/bytes.h"
 #include "runtime/config.h"
 #include "runtime/log.h"
 
 void *(*imageAlloc)(size_t bytes) = ::malloc;
+int32_t imageMaxSide = IMAGE_MAX_SIDE;
 
 // LodePNG's own codes for the failures the game adds to its checks.
 enum {
@@ -27,11 +29,14 @@ enum {
     PNG_ERROR_NO_MEMORY       = 83,
 };
 
-static int32_t image_PngFailed(const char *path, unsigned error)
+// LodePNG's code for a file it could not open.
+enum { PNG_ERROR_OPEN = 78 };
+
+static int32_t image_PngFailed(const char *path, unsigned error, const char *why = nullptr)
 {
     char message[1024];
     snprintf(message, sizeof message, "Unable to PNG IMG_Load(%s): %u: %s\n", path, error, lodepng_error_text(error));
-    log_Fatal(message, SDL_GetError());
+    log_Fatal(message, why ? why : SDL_GetError());
     return (int32_t)error;
 }
 
@@ -51,23 +56,19 @@ static int32_t image_JpegDecodeFailed(const char *path, unsigned status)
 
 // The header is checked before the pixels are decoded, so an absurd size in
 // a damaged file never reaches the allocator.
-static int32_t image_LoadPng(const char *path, uint8_t **out, int32_t *width, int32_t *height)
+static int32_t image_DecodePng(const uint8_t *file, size_t fileSize, const char *path, uint8_t **out,
+                               int32_t *width, int32_t *height)
 {
-    unsigned char *file = nullptr;
-    size_t fileSize = 0;
     unsigned char *decoded = nullptr;
     unsigned w = 0, h = 0;
-    unsigned error = lodepng_load_file(&file, &fileSize, path);
-    if (!error) {
-        LodePNGState state;
-        lodepng_state_init(&state);
-        error = lodepng_inspect(&w, &h, &state, file, fileSize);
-        lodepng_state_cleanup(&state);
-        if (!error && (w > IMAGE_MAX_SIDE || h > IMAGE_MAX_SIDE)) error = PNG_ERROR_TOO_MANY_PIXELS;
-        if (!error) error = lodepng_decode32(&decoded, &w, &h, file, fileSize);
-    }
-    free(file);
-    if (!error && (w < 1 || h < 1 || w > IMAGE_MAX_SIDE || h > IMAGE_MAX_SIDE)) error = PNG_ERROR_TOO_MANY_PIXELS;
+    LodePNGState state;
+    lodepng_state_init(&state);
+    unsigned error = lodepng_inspect(&w, &h, &state, file, fileSize);
+    lodepng_state_cleanup(&state);
+    unsigned side = (unsigned)imageMaxSide;
+    if (!error && (w > side || h > side)) error = PNG_ERROR_TOO_MANY_PIXELS;
+    if (!error) error = lodepng_decode32(&decoded, &w, &h, file, fileSize);
+    if (!error && (w < 1 || h < 1 || w > side || h > side)) error = PNG_ERROR_TOO_MANY_PIXELS;
     if (error) {
         free(decoded);
         return image_PngFailed(path, error);
@@ -109,19 +110,12 @@ static bool image_JpegAccepted(const jpeg_decompress_struct *c)
     bool colour = c->num_components == 3 && c->jpeg_color_space == JCS_YCbCr;
     if (!grey && !colour) return false;
     return c->image_width >= 1 && c->image_height >= 1 &&
-           c->image_width <= IMAGE_MAX_SIDE && c->image_height <= IMAGE_MAX_SIDE;
+           c->image_width <= (JDIMENSION)imageMaxSide && c->image_height <= (JDIMENSION)imageMaxSide;
 }
 
-static int32_t image_LoadJpeg(const char *path, uint8_t **out, int32_t *width, int32_t *height)
+static int32_t image_DecodeJpeg(const uint8_t *file, size_t fileSize, const char *path, uint8_t **out,
+                                int32_t *width, int32_t *height)
 {
-    FILE *f = fopen(path, "rb");
-    if (!f) {
-        char message[1024];
-        snprintf(message, sizeof message, "Unable to JPG file open(%s): %d\n", path, 0);
-        log_Fatal(message, SDL_GetError());
-        return IMAGE_JPEG_OPEN_FAILED;
-    }
-
     jpeg_decompress_struct cinfo;
     memset(&cinfo, 0, sizeof cinfo);
     JpegErrorState err;
@@ -137,16 +131,14 @@ static int32_t image_LoadJpeg(const char *path, uint8_t **out, int32_t *width, i
         unsigned code = (unsigned)err.mgr.msg_code;
         jpeg_destroy_decompress(&cinfo);
         free(buffer);
-        fclose(f);
         return headerAccepted ? image_JpegDecodeFailed(path, code) : image_JpegHeaderFailed(path);
     }
 
     jpeg_create_decompress(&cinfo);
-    jpeg_stdio_src(&cinfo, f);
+    jpeg_mem_src(&cinfo, file, (unsigned long)fileSize);
     jpeg_read_header(&cinfo, TRUE);
     if (!image_JpegAccepted(&cinfo)) {
         jpeg_destroy_decompress(&cinfo);
-        fclose(f);
         return image_JpegHeaderFailed(path);
     }
     headerAccepted = true;
@@ -156,7 +148,6 @@ static int32_t image_LoadJpeg(const char *path, uint8_t **out, int32_t *width, i
     int32_t w = (int32_t)cinfo.image_width, h = (int32_t)cinfo.image_height;
     if ((int32_t)cinfo.output_width != w || (int32_t)cinfo.output_height != h || cinfo.output_components != 4) {
         jpeg_destroy_decompress(&cinfo);
-        fclose(f);
         return image_JpegDecodeFailed(path, JERR_BAD_IN_COLORSPACE);
     }
 
@@ -164,7 +155,6 @@ static int32_t image_LoadJpeg(const char *path, uint8_t **out, int32_t *width, i
     buffer = (uint8_t *)imageAlloc(rowBytes * (size_t)h);
     if (!buffer) {
         jpeg_destroy_decompress(&cinfo);
-        fclose(f);
         return image_JpegDecodeFailed(path, JERR_OUT_OF_MEMORY);
     }
     while (cinfo.output_scanline < cinfo.output_height) {
@@ -173,7 +163,6 @@ static int32_t image_LoadJpeg(const char *path, uint8_t **out, int32_t *width, i
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    fclose(f);
 
     *out = buffer;
     *width = w;
@@ -223,8 +212,8 @@ static bool image_Shrink(uint8_t **pixels, int32_t width, int32_t height, int32_
     return true;
 }
 
-int32_t image_Load(const char *path, uint8_t **pixels, int32_t *width, int32_t *height,
-                   int32_t *uploadWidth, int32_t *uploadHeight)
+int32_t image_Decode(const uint8_t *file, size_t fileSize, const char *path, uint8_t **pixels, int32_t *width,
+                     int32_t *height, int32_t *uploadWidth, int32_t *uploadHeight)
 {
     *pixels = nullptr;
     *width = *height = *uploadWidth = *uploadHeight = 0;
@@ -233,7 +222,8 @@ int32_t image_Load(const char *path, uint8_t **pixels, int32_t *width, int32_t *
     bool png = len >= 4 && memcmp(path + len - 4, ".png", 4) == 0;   // case matters: ".PNG" is read as JPEG
     uint8_t *decoded = nullptr;
     int32_t w = 0, h = 0;
-    int32_t status = png ? image_LoadPng(path, &decoded, &w, &h) : image_LoadJpeg(path, &decoded, &w, &h);
+    int32_t status = png ? image_DecodePng(file, fileSize, path, &decoded, &w, &h)
+                         : image_DecodeJpeg(file, fileSize, path, &decoded, &w, &h);
     if (status != 0) return status;
 
     int32_t uw = 0, uh = 0;
@@ -247,6 +237,33 @@ int32_t image_Load(const char *path, uint8_t **pixels, int32_t *width, int32_t *
     *uploadWidth = uw;
     *uploadHeight = uh;
     return 0;
+}
+
+int32_t image_Load(const char *path, uint8_t **pixels, int32_t *width, int32_t *height,
+                   int32_t *uploadWidth, int32_t *uploadHeight)
+{
+    *pixels = nullptr;
+    *width = *height = *uploadWidth = *uploadHeight = 0;
+    // The failure lines carry SDL's error text; one left by an unrelated
+    // earlier call would only mislead.
+    SDL_ClearError();
+
+    size_t len = strlen(path);
+    bool png = len >= 4 && memcmp(path + len - 4, ".png", 4) == 0;
+    uint8_t *file = nullptr;
+    size_t fileSize = 0;
+    if (!bytes_LoadFile(path, &file, &fileSize, IMAGE_FILE_MAX)) {
+        const char *why = bytes_LoadFailure();
+        bool refused = strcmp(why, "missing") != 0;
+        if (png) return image_PngFailed(path, PNG_ERROR_OPEN, refused ? why : nullptr);
+        char message[1024];
+        snprintf(message, sizeof message, "Unable to JPG file open(%s): %d\n", path, 0);
+        log_Fatal(message, refused ? why : SDL_GetError());
+        return IMAGE_JPEG_OPEN_FAILED;
+    }
+    int32_t status = image_Decode(file, fileSize, path, pixels, width, height, uploadWidth, uploadHeight);
+    bytes_FreeFile(file);
+    return status;
 }
 
 void image_Upload(unsigned int *texture, const uint8_t *pixels, int32_t w, int32_t h, int32_t wrap,

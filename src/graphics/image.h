@@ -14,6 +14,7 @@ struct LoadedImage {
 
 enum {
     IMAGE_MAX_SIDE = 16384,       // wider or taller pictures are refused before decoding
+    IMAGE_FILE_MAX = 64 << 20,    // larger picture files are refused before reading (the largest sheet is ~5 MB)
 
     IMAGE_JPEG_OPEN_FAILED   = -1,   // the file cannot be opened
     IMAGE_JPEG_HEADER_FAILED = -2,   // not a JPEG, or a kind of JPEG the game does not take
@@ -26,6 +27,15 @@ enum {
 // status; every failure has gone through log_Fatal and leaves *pixels null.
 int32_t image_Load(const char *path, uint8_t **pixels, int32_t *width, int32_t *height,
                    int32_t *uploadWidth, int32_t *uploadHeight);
+
+// image_Load's decoding of a file already in memory; path names the picture
+// in the failure lines and chooses PNG or JPEG by its ending.
+int32_t image_Decode(const uint8_t *file, size_t fileSize, const char *path, uint8_t **pixels, int32_t *width,
+                     int32_t *height, int32_t *uploadWidth, int32_t *uploadHeight);
+
+// The largest side a picture may have, IMAGE_MAX_SIDE (run state); the
+// fuzzer lowers it so that every input decodes quickly.
+extern int32_t imageMaxSide;
 
 // The allocator of image_Load's own pixel buffers (malloc); tests swap it to
 // make an allocation fail.

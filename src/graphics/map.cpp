@@ -138,7 +138,7 @@ void map_Load(int32_t level)
     uint8_t *data = nullptr;
     size_t size = 0;
     if (!bytes_LoadFile(path, &data, &size, MAP_FILE_MAX)) {
-        log_Fatal("Could not open file", path);
+        log_Fatal("Could not open file", bytes_FailureDetail(path));
         return;
     }
     map_Parse(data, size, level, path);

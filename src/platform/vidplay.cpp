@@ -5,6 +5,9 @@
 // the one audio device, which plays them at its own pace.
 #include "platform/vidplay.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +23,7 @@ extern "C" {
 }
 
 #include "platform/vidplay_testing.h"
+#include "runtime/log.h"
 #include "runtime/sysclock.h"
 
 enum {
@@ -80,10 +84,21 @@ static void vid_OpenAudioDevice()
 
 // The number of picture packets: the frame count the caller is told. Read
 // on a separate pass so that the playing context starts at the beginning.
+// Opens the container reading only from local files: a playlist or a
+// reference inside a video file must not reach the network.
+static int vid_OpenInput(AVFormatContext **fmt, const char *path)
+{
+    AVDictionary *opts = nullptr;
+    av_dict_set(&opts, "protocol_whitelist", "file", 0);
+    int r = avformat_open_input(fmt, path, nullptr, &opts);
+    av_dict_free(&opts);
+    return r;
+}
+
 static int32_t vid_CountFrames(const char *path)
 {
     AVFormatContext *fmt = nullptr;
-    if (avformat_open_input(&fmt, path, nullptr, nullptr) < 0) return -1;
+    if (vid_OpenInput(&fmt, path) < 0) return -1;
     int32_t count = -1;
     if (avformat_find_stream_info(fmt, nullptr) >= 0) {
         int vs = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
@@ -118,6 +133,17 @@ static AVCodecContext *vid_OpenDecoder(AVStream *st)
 VidPlay *vid_Open(const char *path)
 {
     av_log_set_level(AV_LOG_QUIET);
+    // Checked before the container is read: counting the frames of a huge
+    // file would freeze the game for as long as reading it takes.
+    struct stat st;
+    if (stat(path, &st) != 0) return nullptr;
+    if (!S_ISREG(st.st_mode) || st.st_size > (off_t)VID_FILE_MAX) {
+        char detail[1200];
+        snprintf(detail, sizeof detail, "%s (%s)", path,
+                 S_ISREG(st.st_mode) ? "larger than the video size limit" : "not a regular file");
+        log_Write("Video file refused:", detail);
+        return nullptr;
+    }
     int32_t count = vid_CountFrames(path);
     if (count < 0) return nullptr;
     VidPlay *v = (VidPlay *)calloc(1, sizeof(VidPlay));
@@ -127,7 +153,7 @@ VidPlay *vid_Open(const char *path)
     v->astream = -1;
     v->frameCount = count;
     v->volume = VID_FULL_VOLUME;
-    if (avformat_open_input(&v->fmt, path, nullptr, nullptr) < 0 || avformat_find_stream_info(v->fmt, nullptr) < 0) {
+    if (vid_OpenInput(&v->fmt, path) < 0 || avformat_find_stream_info(v->fmt, nullptr) < 0) {
         vid_Close(v);
         return nullptr;
     }

@@ -9,7 +9,10 @@
 
 struct VidPlay;
 
-enum { VID_FULL_VOLUME = 32768 };
+enum {
+    VID_FULL_VOLUME = 32768,
+    VID_FILE_MAX    = 64 << 20,   // larger video files are refused unread (the longest cut scene is under 1 MB)
+};
 
 VidPlay *vid_Open(const char *path);     // null when the file cannot be opened or holds no video
 void     vid_Close(VidPlay *v);          // stops its sound and frees everything; null is ignored

@@ -1,9 +1,17 @@
 // bytes.cpp — bounded binary reading and writing.
 #include "runtime/bytes.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+bool bytesSyncFiles = true;
+ssize_t (*bytesWriteCall)(int fd, const void *data, size_t size) = ::write;
 
 ByteReader bytes_Reader(const void *data, size_t size)
 {
@@ -64,23 +72,55 @@ bool bytes_ReadF32(ByteReader *r, float *out)
     return true;
 }
 
+// Why the last bytes_LoadFile failed (run scratch): shown with the caller's
+// line, so a refused file is told apart from a missing one.
+static char loadFailure[96] = "";
+
+const char *bytes_LoadFailure() { return loadFailure; }
+
+static bool bytes_LoadFailed(const char *why)
+{
+    snprintf(loadFailure, sizeof loadFailure, "%s", why);
+    return false;
+}
+
 bool bytes_LoadFile(const char *path, uint8_t **data, size_t *size, size_t maxSize)
 {
     *data = nullptr;
     *size = 0;
+    loadFailure[0] = 0;
     FILE *f = fopen(path, "rb");
-    if (!f) return false;
-    if (fseek(f, 0, SEEK_END) != 0) { fclose(f); return false; }
-    long len = ftell(f);
-    if (len < 0 || (unsigned long)len > maxSize || fseek(f, 0, SEEK_SET) != 0) { fclose(f); return false; }
-    uint8_t *buf = (uint8_t *)malloc(len ? (size_t)len : 1);
-    if (!buf) { fclose(f); return false; }
-    size_t got = fread(buf, 1, (size_t)len, f);
+    if (!f) return bytes_LoadFailed(errno == ENOENT ? "missing" : "cannot be opened");
+    // The size is checked before anything is allocated or read, so a huge
+    // or endless file (a device, a directory) costs nothing.
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0) { fclose(f); return bytes_LoadFailed("cannot be examined"); }
+    if (!S_ISREG(st.st_mode)) { fclose(f); return bytes_LoadFailed("refused: not a regular file"); }
+    if (st.st_size < 0 || (unsigned long long)st.st_size > (unsigned long long)maxSize) {
+        fclose(f);
+        char why[96];
+        snprintf(why, sizeof why, "refused: larger than %zu bytes", maxSize);
+        return bytes_LoadFailed(why);
+    }
+    size_t len = (size_t)st.st_size;
+    uint8_t *buf = (uint8_t *)malloc(len ? len : 1);
+    if (!buf) { fclose(f); return bytes_LoadFailed("no memory for it"); }
+    size_t got = fread(buf, 1, len, f);
+    // A file that grew while it was read is as refused as one that was too big.
+    bool longer = got == len && fgetc(f) != EOF;
     fclose(f);
-    if (got != (size_t)len) { free(buf); return false; }
+    if (got != len || longer) { free(buf); return bytes_LoadFailed("changed while it was read"); }
     *data = buf;
-    *size = (size_t)len;
+    *size = len;
     return true;
+}
+
+const char *bytes_FailureDetail(const char *path)
+{
+    static char detail[4096 + 128];
+    if (!loadFailure[0] || strcmp(loadFailure, "missing") == 0) snprintf(detail, sizeof detail, "%s", path);
+    else snprintf(detail, sizeof detail, "%s (%s)", path, loadFailure);
+    return detail;
 }
 
 void bytes_FreeFile(uint8_t *data) { free(data); }
@@ -134,16 +174,45 @@ void bytes_WriteF32(ByteWriter *w, float v)
     bytes_WriteU32(w, u);
 }
 
+// fsync of the directory that holds path, so a rename into it is on disk.
+static bool bytes_SyncDirectory(const char *path)
+{
+    char dir[4096];
+    const char *slash = strrchr(path, '/');
+    if (!slash) snprintf(dir, sizeof dir, ".");
+    else if (slash == path) snprintf(dir, sizeof dir, "/");
+    else if ((size_t)(slash - path) < sizeof dir) snprintf(dir, sizeof dir, "%.*s", (int)(slash - path), path);
+    else return false;
+    int fd = open(dir, O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    bool ok = fsync(fd) == 0 || errno == EINVAL;   // some file systems cannot sync a directory
+    close(fd);
+    return ok;
+}
+
 bool bytes_SaveBuffer(const void *data, size_t size, const char *path)
 {
     char tmp[4096];
     if (snprintf(tmp, sizeof tmp, "%s.tmp", path) >= (int)sizeof tmp) return false;
-    FILE *f = fopen(tmp, "wb");
-    if (!f) return false;
-    bool ok = size == 0 || fwrite(data, 1, size, f) == size;
-    if (fclose(f) != 0) ok = false;
+    // A temporary file left by a write that was killed is removed first; the
+    // exclusive create then never follows a link someone put in its place.
+    if (unlink(tmp) != 0 && errno != ENOENT) return false;
+    int fd = open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = true;
+    const uint8_t *p = (const uint8_t *)data;
+    size_t left = size;
+    while (ok && left > 0) {
+        ssize_t n = bytesWriteCall(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else { p += n; left -= (size_t)n; }
+    }
+    if (ok && bytesSyncFiles && fsync(fd) != 0) ok = false;
+    if (close(fd) != 0) ok = false;
     if (ok && rename(tmp, path) != 0) ok = false;
-    if (!ok) remove(tmp);
+    if (!ok) unlink(tmp);
+    else if (bytesSyncFiles) bytes_SyncDirectory(path);
     return ok;
 }
 

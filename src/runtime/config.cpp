@@ -294,15 +294,23 @@ static void config_DumpToLog()
 
 void config_Read()
 {
-    FILE *f = fopen(configFilePath, "rt");
-    if (!f) {
+    uint8_t *data = nullptr;
+    size_t size = 0;
+    if (!bytes_LoadFile(configFilePath, &data, &size, CONFIG_FILE_MAX)) {
         // Only a missing file is replaced; one that exists but cannot be
-        // read is left alone, and the defaults stay in either case.
-        if (errno == ENOENT) bytes_SaveBuffer(configDefaultText, sizeof configDefaultText - 1, configFilePath);
+        // read, or is refused, is left alone, and the defaults stay.
+        const char *why = bytes_LoadFailure();
+        if (strcmp(why, "missing") == 0) bytes_SaveBuffer(configDefaultText, sizeof configDefaultText - 1, configFilePath);
+        else log_Write("Settings file not read, defaults kept:", bytes_FailureDetail(configFilePath));
     } else {
-        bool atEnd = false;
-        while (!atEnd) config_ReadLine(f, &atEnd);
-        fclose(f);
+        // The reader works on a stream; the file, already bounded, is one in memory.
+        FILE *f = size > 0 ? fmemopen(data, size, "r") : nullptr;
+        if (f) {
+            bool atEnd = false;
+            while (!atEnd) config_ReadLine(f, &atEnd);
+            fclose(f);
+        }
+        bytes_FreeFile(data);
     }
     if (DEBUG_FLAG) config_DumpToLog();
 }

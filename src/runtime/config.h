@@ -34,6 +34,7 @@ extern int   STANDALONE_FLAG;        // never talk to the Steam client; never wr
 
 extern int   debugOverlay;           // debug drawing toggled by a debug key; cleared when DEBUG_FLAG is read as 1
 
+enum { CONFIG_FILE_MAX = 64 * 1024 };   // a larger config.txt is refused unread (the defaults stay)
 extern const char *configFilePath;   // "config.txt" in the working directory; tests point it elsewhere
 
 void config_Read();     // loads config.txt, writing the default file when it is missing

@@ -165,8 +165,11 @@ void game_Shutdown()
 
 int game_Main()
 {
+    logFatalCount = 0;
     game_Init();
     while (gameState != GAME_STATE_QUIT) game_Frame();
     game_Shutdown();
-    return 0;
+    // A missing or damaged content file stops the game cleanly, but it is
+    // still a failure to whoever started it.
+    return logFatalCount > 0 ? 1 : 0;
 }

@@ -21,7 +21,7 @@ extern int32_t frameCarry;                       // remainder of the frame budge
 extern int32_t frameTimes[FRAME_TIMES_COUNT];    // measured length of the last frames, ms, ring order
 extern uint8_t frameTimeIndex;                   // next slot of frameTimes
 
-int  game_Main();       // game_Init, frames until quit, game_Shutdown; returns 0
+int  game_Main();       // game_Init, frames until quit, game_Shutdown; 1 when a fatal line was logged, else 0
 void game_Init();       // start-up in its fixed order
 void game_Frame();      // one iteration of the loop: extra step, main step, pacing
 void game_Shutdown();   // releases what start-up made, in its fixed order

@@ -660,6 +660,7 @@ static void input_RecordStep(int32_t respawned)
     if (!replayRaw) return;
     int32_t at = replayFrames & (REPLAY_RAW_SIZE - 1);
     replayRaw[at] = b;
+    if (at + 1 > replayRawDirty) replayRawDirty = at + 1;
     if (respawned && at > 0) replayRaw[at - 1] = REPLAY_MARKER;
     replayFrames = (at + 1) & (REPLAY_RAW_SIZE - 1);
 }

@@ -7,6 +7,7 @@
 #include "runtime/game.h"
 
 const char *logFilePath = "errorLog.txt";
+int logFatalCount = 0;
 
 void log_Write(const char *message, const char *detail)
 {
@@ -19,6 +20,7 @@ void log_Write(const char *message, const char *detail)
 void log_Fatal(const char *message, const char *detail)
 {
     log_Write(message, detail);
+    logFatalCount++;
     gameState = quitState;
 }
 

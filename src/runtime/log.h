@@ -3,6 +3,7 @@
 #pragma once
 
 extern const char *logFilePath;   // "errorLog.txt" in the working directory (run state)
+extern int logFatalCount;         // fatal lines since start-up; a run that had any exits with status 1 (run state)
 
 void log_Fatal(const char *message, const char *detail); // logs "%s %s\n", then gameState := quitState; returns
 void log_Debug(const char *message, const char *detail); // logs the same line only while DEBUG_FLAG is set

@@ -20,6 +20,7 @@ int32_t  replayFrames = 0;
 int32_t  replayPos = 0;
 int32_t  replayLevel = 0;
 int32_t  replayPackedLast = -1;
+int32_t  replayRawDirty = 0;
 const char *saveDir = ".";
 
 enum {
@@ -34,6 +35,7 @@ bool replay_Alloc()
     if (!replayRaw) replayRaw = (uint8_t *)calloc(REPLAY_RAW_SIZE, 1);
     if (!replayRaw) log_Fatal("ERROR", "Can't Create RawInput buffer");
     replayFrames = 0;
+    replayRawDirty = 0;
     replayPos = 0;
     replayPackedLast = -1;
     return replayPacked && replayRaw;
@@ -46,6 +48,7 @@ void replay_Free()
     replayPacked = nullptr;
     replayRaw = nullptr;
     replayFrames = 0;
+    replayRawDirty = 0;
     replayPos = 0;
     replayPackedLast = -1;
 }
@@ -100,9 +103,14 @@ void replay_Encode()
 
 void replay_Decode()
 {
+    if (replayFrames > replayRawDirty) replayRawDirty = replayFrames;
     replayFrames = 0;
     if (!replayRaw) return;
-    memset(replayRaw, 0, REPLAY_RAW_SIZE);
+    // Only the steps ever written can be other than zero: clearing the whole
+    // 16 MiB buffer would cost more than the decoding itself.
+    if (replayRawDirty > REPLAY_RAW_SIZE) replayRawDirty = REPLAY_RAW_SIZE;
+    if (replayRawDirty > 0) memset(replayRaw, 0, (size_t)replayRawDirty);
+    replayRawDirty = 0;
     if (!replayPacked || replayPackedLast < 0) return;
     int32_t last = replayPackedLast;
     if (last > REPLAY_PACKED_SIZE - 1) last = REPLAY_PACKED_SIZE - 1;
@@ -115,11 +123,13 @@ void replay_Decode()
         if (count >= room) {
             memset(replayRaw + replayFrames, replayPacked[i], (size_t)room);
             replayFrames = REPLAY_RAW_SIZE;
+            replayRawDirty = REPLAY_RAW_SIZE;
             if (i + 2 <= last || count > room) log_Write("Replay cut at the end of the step buffer", "");
             return;
         }
         memset(replayRaw + replayFrames, replayPacked[i], (size_t)count);
         replayFrames += count;
+        replayRawDirty = replayFrames;
     }
 }
 

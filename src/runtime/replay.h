@@ -20,6 +20,7 @@ enum {
 extern uint8_t *replayRaw;         // REPLAY_RAW_SIZE bytes, one per step
 extern uint8_t *replayPacked;      // REPLAY_PACKED_SIZE bytes of (value, count) pairs
 extern int32_t  replayFrames;      // bytes recorded in, or decoded into, replayRaw
+extern int32_t  replayRawDirty;    // replayRaw is zero from here on (so replay_Decode clears only the rest)
 extern int32_t  replayPos;         // playback position in replayRaw
 extern int32_t  replayLevel;       // level of the current recording
 extern int32_t  replayPackedLast;  // index of the packed stream's last byte, -1 when empty
