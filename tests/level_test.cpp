@@ -147,7 +147,7 @@ TEST_F(LevelTest, DefaultsPerKind)
         { "ghost",      { OBJ_GHOST, 1, 300, 200, {}, {}, 0 },              1, 66,    6, 1, 0.75f, 0.1f, 0.2f, 30, 25, 8, 18, 1, 0.2f,       1, 0, 0, 0, 0, 0, 0 },
         { "timer",      { OBJ_TIMER, 1, 300, 200, { 1 }, {}, 90 },          1, 100,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                       1, 1, 0, 1, 0, 90, 0 },
         { "sensor",     { OBJ_SENSOR, 1, 300, 200, { 1 }, {}, 0x1234 },     1, 100,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                       1, 0, 0, 1, 0, 0, 0 },
-        { "relay",      { OBJ_RELAY, 1, 300, 200, { 1, 2 }, {}, 0 },        1, 100,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                       1, 0, 0, 2, 0, 0, 0 },
+        { "relay",      { OBJ_RELAY, 1, 300, 200, { 1, 1 }, {}, 0 },        1, 100,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                       1, 0, 0, 2, 0, 0, 0 },
         { "gib",        { OBJ_GIB, 1, 300, 200, {}, {}, 0 },                1, 100,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                       1, 0, 0, 0, 0, 0, 0 },
     };
     for (const Defaults &c : cases) {
@@ -350,6 +350,10 @@ TEST_F(LevelTest, MalformedFilesAreRefusedWithTheirName)
         { "param cut short", truncatedParam, "OBJECT LOAD f.bin: record 0 has a list length 1 that does not fit the file\n" },
         { "no heroine", ObjectFile({ { OBJ_SHAMBLER, 0, 0, 0, {}, {}, 0 } }), "OBJECT LOAD f.bin: no heroine in the level\n" },
         { "no records", Words({ 0 }), "OBJECT LOAD f.bin: no heroine in the level\n" },
+        { "switch target beyond the records", ObjectFile({ kHeroine, { OBJ_FLOOR_SWITCH, 0, 0, 0, { 1, 2 }, {}, 0 } }),
+          "OBJECT LOAD f.bin: record 1 targets id 2, outside the 2 records\n" },
+        { "relay target far beyond", ObjectFile({ kHeroine, { OBJ_RELAY, 0, 0, 0, { 1, 0x7fffffff }, {}, 0 } }),
+          "OBJECT LOAD f.bin: record 1 targets id 2147483647, outside the 2 records\n" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -363,9 +367,18 @@ TEST_F(LevelTest, MalformedFilesAreRefusedWithTheirName)
         EXPECT_EQ(gameState, GAME_STATE_QUIT);
         EXPECT_EQ(Log(), c.log);
     }
-    // The largest level loads: 2,048 entities.
     ObjectRecord *recs = nullptr;
     int32_t count = 0;
+    // Only the usable part of a target list names ids (it ends at the first
+    // value below 1), and waypoints are no ids at all.
+    std::vector<uint8_t> usable = ObjectFile({ kHeroine, { OBJ_TIMER, 0, 0, 0, { 1, 0, 999 }, {}, 5 },
+                                               { OBJ_SENSOR, 0, 0, 0, { -3, 999 }, {}, 5 },
+                                               { OBJ_SAW, 0, 0, 0, { 5000, 6000 }, { 1, 2 }, 5 } });
+    unlink(logPath.c_str());
+    ASSERT_TRUE(objects_Parse(usable.data(), usable.size(), "f.bin", &recs, &count));
+    EXPECT_EQ(Log(), "");
+    objects_FreeTable(recs, count);
+    // The largest level loads: 2,048 entities.
     unlink(logPath.c_str());
     ASSERT_TRUE(objects_Parse(limitFile.data(), limitFile.size(), "f.bin", &recs, &count));
     EXPECT_EQ(count, 2048);

@@ -71,6 +71,13 @@ static bool objects_Fail(const char *path, const char *what, ObjectRecord *recor
     return false;
 }
 
+// The kinds whose list holds target ids rather than waypoints.
+static bool objects_SendsSignals(int32_t type)
+{
+    return type == OBJ_FLOOR_SWITCH || type == OBJ_WALL_SWITCH || type == OBJ_TIMER || type == OBJ_SENSOR ||
+           type == OBJ_RELAY;
+}
+
 bool objects_Parse(const uint8_t *data, size_t size, const char *path,
                    ObjectRecord **records, int32_t *count)
 {
@@ -131,6 +138,15 @@ bool objects_Parse(const uint8_t *data, size_t size, const char *path,
             return objects_Fail(path, what, table, i + 1);
         }
         if (o->type == OBJ_GIRL) heroine = true;
+        // A signal sender's targets are ids of this file's records: every
+        // usable one (the list ends at the first value below 1) must name one.
+        if (objects_SendsSignals(o->type)) {
+            for (int32_t k = 0; k < o->count && o->xs[k] >= 1; k++) {
+                if (o->xs[k] < n) continue;
+                snprintf(what, sizeof what, "record %d targets id %d, outside the %d records", (int)i, (int)o->xs[k], (int)n);
+                return objects_Fail(path, what, table, i + 1);
+            }
+        }
     }
     if (!heroine) return objects_Fail(path, "no heroine in the level", table, n);
     *records = table;

@@ -64,7 +64,8 @@ void objects_FreeAll();
 // Parses one object file's bytes into a new table (free with
 // objects_FreeTable). False, with a fatal line naming path, on a malformed
 // file: a count outside 0..2048, a kind outside 0..26, a list that does not
-// fit the file, a short file, or no heroine.
+// fit the file, a short file, a switch, timer, sensor or relay targeting an
+// id beyond the file's records, or no heroine.
 bool objects_Parse(const uint8_t *data, size_t size, const char *path,
                    ObjectRecord **records, int32_t *count);
 void objects_FreeTable(ObjectRecord *records, int32_t count);

@@ -9,7 +9,10 @@
 #include "frontend/screens.h"
 #include "gameplay/level.h"
 #include "gameplay/girl.h"
+#include "gameplay/sensor.h"
 #include "gameplay/shambler.h"
+#include "gameplay/switch.h"
+#include "gameplay/timer.h"
 #include "gameplay/world.h"
 #include "gameplay/score.h"
 #include "graphics/camera.h"
@@ -51,6 +54,9 @@ void game_Init()
     objects_LoadAll();
     girl_Register();
     shambler_Register();
+    switch_Register();
+    timer_Register();
+    sensor_Register();
     movie_Init();
     frontend_Load();
     // The menus' unlock counts and markers from what the records hold.

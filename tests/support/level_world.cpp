@@ -7,7 +7,10 @@
 #include "gameplay/girl.h"
 #include "gameplay/level.h"
 #include "gameplay/score.h"
+#include "gameplay/sensor.h"
 #include "gameplay/shambler.h"
+#include "gameplay/switch.h"
+#include "gameplay/timer.h"
 #include "graphics/frames.h"
 #include "graphics/fx.h"
 #include "graphics/map.h"
@@ -38,17 +41,24 @@ void GeneratedWorldTest::SetUp()
     savedHooks = worldHooks;
     savedMotion = motionHooks;
     motionHooks = MotionHooks{};
-    savedThink = world_SetThink(OBJ_SHAMBLER, nullptr);
-    savedUpdate = world_SetUpdate(OBJ_SHAMBLER, nullptr);
+    for (int kind = 0; kind < OBJ_TYPE_COUNT; kind++) {
+        savedThinks[kind] = world_SetThink(kind, nullptr);
+        savedUpdates[kind] = world_SetUpdate(kind, nullptr);
+    }
     girl_Register();
     shambler_Register();
+    switch_Register();
+    timer_Register();
+    sensor_Register();
     gameState = GAME_STATE_FRONT_END;
 }
 
 void GeneratedWorldTest::TearDown()
 {
-    world_SetThink(OBJ_SHAMBLER, savedThink);
-    world_SetUpdate(OBJ_SHAMBLER, savedUpdate);
+    for (int kind = 0; kind < OBJ_TYPE_COUNT; kind++) {
+        world_SetThink(kind, savedThinks[kind]);
+        world_SetUpdate(kind, savedUpdates[kind]);
+    }
     worldHooks = savedHooks;
     motionHooks = savedMotion;
     fx_Reset();

@@ -1,6 +1,6 @@
 // level_world.h — a test fixture holding the generated levels with the
 // modules registered as game_Init registers them: the heroine and the
-// shamblers, the real motion hooks, SDL events only (no window), the log and
+// shamblers and the devices, the real motion hooks, SDL events only (no window), the log and
 // the save directory in a scratch folder. Tests start a level with
 // level_Start and step it with the determinism harness.
 #pragma once
@@ -22,7 +22,8 @@ protected:
     char cwd[4096] = {};
     WorldHooks savedHooks = {};
     MotionHooks savedMotion = {};
-    EntityStepFn savedThink = nullptr, savedUpdate = nullptr;
+    // Every kind's pass entries as they were, put back by TearDown.
+    EntityStepFn savedThinks[OBJ_TYPE_COUNT] = {}, savedUpdates[OBJ_TYPE_COUNT] = {};
     uint8_t *frameData = nullptr;
     size_t frameSize = 0;
 
