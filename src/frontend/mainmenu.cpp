@@ -10,6 +10,7 @@
 #include "frontend/videooptions.h"
 #include "gameplay/level.h"
 #include "graphics/font.h"
+#include "graphics/theme.h"
 #include "graphics/video.h"
 #include "runtime/config.h"
 #include "runtime/game.h"
@@ -85,7 +86,7 @@ void mainMenu_Update()
         menu_SoundSelected();
     } else if (c == MAIN_QUIT_PROMPT && menu_Confirm()) {
         menu_SoundSelected();
-        // The default art theme goes back here once the themes are in.
+        theme_Set(0);
         gameState = quitState;
         save_WriteScores();
         log_FrameTimes();

@@ -16,6 +16,7 @@
 #include "graphics/fx.h"
 #include "graphics/map.h"
 #include "graphics/postfx.h"
+#include "graphics/theme.h"
 #include "runtime/bytes.h"
 #include "runtime/game.h"
 #include "runtime/input.h"
@@ -484,6 +485,7 @@ void level_Start(int32_t level, int32_t noResume)
     // A saved checkpoint slot is resumed here (unless noResume or a
     // tutorial), then the art theme of levels 12..16 is set.
     (void)noResume;
+    theme_Set(!tutorialMode && !easyMode && level >= 12 && level <= 16 ? level : 0);
     if (!tutorialMode && !easyMode && level == 1) runTimer = 0;
 
     timeScale = 1.0f;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "graphics/camera.h"
+#include "graphics/theme.h"
 #include "runtime/bytes.h"
 #include "runtime/log.h"
 
@@ -375,6 +376,8 @@ void frames_Load()
 
 void frames_Free()
 {
+    // Every table entry points at its own records again before they go.
+    theme_Set(0);
     if (framesTexture) glDeleteTextures(1, &framesTexture);
     framesTexture = 0;
     free(framesSheet.pixels);

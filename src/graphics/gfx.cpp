@@ -5,6 +5,7 @@
 #include "graphics/font.h"
 #include "graphics/frames.h"
 #include "graphics/fx.h"
+#include "graphics/theme.h"
 #include "graphics/tiles.h"
 #include "graphics/video.h"
 
@@ -15,9 +16,10 @@ void gfx_FreeAll()
     // Shader programs and render targets join here, while SHADER_FLAG is
     // set, once the post-processing builds them.
 
-    // The sprite frames go first of the loaders: releasing them puts the
-    // default art theme back, which re-uploads the effect, HUD and tile
-    // sheets from their kept pixels, so those must still be alive.
+    // The default art theme goes back before any sheet is released: it
+    // re-uploads the effect, HUD, tile and rank sheets from their kept
+    // pixels and points the sprite tables at their own records again.
+    theme_Set(0);
     frames_Free();
     fx_Free();
     hud_Free();

@@ -65,6 +65,7 @@ int main(int argc, char **argv)
         { "effects", cg_Effects },
         { "videos", cg_Videos },
         { "hud", cg_Hud },
+        { "themes", cg_Themes },
         { "bench level", cg_BenchLevel },
     };
     for (const Group &g : groups) {
