@@ -367,10 +367,11 @@ TEST_F(FxTest, LatePassDrawsOnlyTheBlockedMark)
 {
     fx_Spawn(nullptr, FX_BLOCKED_MARK, 400.0f, 300.0f, 0, 0);
     fx_Spawn(nullptr, FX_PUFF, 401.0f, 301.0f, 0, 0);
+    fx_Update();   // the splats step to their first frame
+    // Pixels placed after the step: off any map they would not survive one.
     bloodRingB[7] = BloodPixel{ 5, 2, 2, 40.0f, 80.0f, 0, 0, 3, bloodRingA, &bloodRingAWrite, blood_UpdatePixelB };
     bloodRingA[7] = BloodPixel{ 5, 0, 1, 41.0f, 81.0f, 0, 0, 1, bloodRingB, &bloodRingBWrite, blood_UpdatePixel };
     bloodRingA[3] = BloodPixel{ 5, 12, 1, 0.0f, 0.0f, 0, 0, 12, bloodRingB, &bloodRingBWrite, blood_UpdateDebris };
-    fx_Update();   // the splats step to their first frame
     fxDrawRecorder = RecordDraw;
 
     fx_Draw(10, 20);

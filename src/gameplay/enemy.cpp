@@ -1,6 +1,8 @@
 // enemy.cpp — the shared steps of the enemies' updates.
 #include "gameplay/enemy.h"
 
+#include "gameplay/gib.h"
+
 #include <cmath>
 
 #include "gameplay/score.h"
@@ -73,10 +75,7 @@ void enemy_Flash(Entity *e)
     rumbleRequest[8] = 1;
 }
 
-void enemy_Gib(Entity *e, float vx, float vy)
-{
-    if (motionHooks.gibBurst) motionHooks.gibBurst(e, vx, vy);
-}
+void enemy_Gib(Entity *e, float vx, float vy) { gib_Burst(e, vx, vy); }
 
 int32_t enemy_TakeKick(Entity *e)
 {

@@ -46,7 +46,7 @@ void enemy_Score(Entity *e, int32_t timed, int32_t doubled, int32_t kill, int32_
 // A flash: the heroine's combo + 1, a hit flash above e, the combo sound
 // from e and rumble preset 8.
 void enemy_Flash(Entity *e);
-// e bursts into gibs that keep (vx, vy) (nothing until the gib module is in).
+// e bursts into gibs that keep (vx, vy).
 void enemy_Gib(Entity *e, float vx, float vy);
 // Height (y2 - y1) of e's current body box, 0 when the frame has none.
 int32_t enemy_BodyHeight(const Entity *e);

@@ -577,7 +577,6 @@ void girl_Register()
     // A body is stopped by an attack box only while that swing has not yet
     // resolved it; the swing tables know which swings those are.
     if (!motionHooks.swingIsFresh) motionHooks.swingIsFresh = combat_SwingIsFresh;
-    // motionHooks.gibBurst stays null until the gibs arrive.
 }
 
 void girl_ReadControls()

@@ -8,6 +8,7 @@
 
 #include "frontend/progress.h"
 #include "gameplay/combat.h"
+#include "gameplay/gib.h"
 #include "gameplay/girl.h"
 #include "gameplay/score.h"
 #include "gameplay/world.h"
@@ -471,7 +472,6 @@ void level_Start(int32_t level, int32_t noResume)
     }
     randIndex = 0;   // every run of a level draws the same random sequence
 
-    // The gib pool is cleared here when its module arrives.
     score_Clear();
     fx_Reset();
     // Ids restart from 0 in every level, so swings logged in an earlier run
@@ -479,6 +479,7 @@ void level_Start(int32_t level, int32_t noResume)
     // its recording met.
     combat_ClearTables();
     sprites_ClearRings();
+    gib_Reset();
     // Parallax and decals select the level here, before the map.
     map_Load(level);
     level_SpawnObjects(level);

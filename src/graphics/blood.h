@@ -2,10 +2,10 @@
 // record of the effect pools: the blood pixels' flight, sticking, sliding and
 // drying, the falling debris, the emitter patterns and the splat animations.
 //
-// Placeholder until the blood-pixel and emitter behaviours land: the splat
-// animations and splat_SpawnDrip are complete; every pixel and emitter
-// behaviour only ages its record by one step (no pixels shed, no map
-// contact, no random values), so pools fill and empty as they will.
+// Pixels read the logic layer through map_LogicAt and stain the graphic
+// layer through map_GraphicCell, so no pixel touches a cell outside the
+// map; every loop here is bounded (the collision march by the velocity's
+// length). Every random value is one rand_Next() in the stated order.
 #pragma once
 #include <cstdint>
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gameplay/gib.h"
 #include "graphics/camera.h"
 #include "graphics/theme.h"
 #include "runtime/bytes.h"
@@ -640,8 +641,8 @@ void sprites_Draw(float sx, float sy)
 
     if (girl && girl->health != 0 && girl->action == 48)
         spr_DrawAs(girl, girl->type, 47, girl->frame, girl->facing, sx, sy);
-    // The gibs of the pool are drawn last, through sprites_DrawGib, once the
-    // gib pool exists.
+    for (const Entity &gib : gibPool)
+        if (gib.health != 0) sprites_DrawGib(&gib, sx, sy);
 }
 
 void sprites_RecordTrail()

@@ -155,3 +155,9 @@ int32_t map_LogicAt(int32_t cx, int32_t cy)
     if (!map_CellInside(cx, cy)) return TILE_SOLID;
     return mapLogic[(int64_t)cy * mapWidth + cx];
 }
+
+int32_t *map_GraphicCell(int32_t cx, int32_t cy)
+{
+    if (!mapGraphic || !map_CellInside(cx, cy)) return nullptr;
+    return &mapGraphic[(int64_t)cy * mapWidth + cx];
+}

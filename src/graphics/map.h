@@ -47,3 +47,6 @@ void map_Free();                       // releases both layers; width and height
 // map (and while no map is loaded). Every collision and effect read goes here.
 int32_t map_LogicAt(int32_t cx, int32_t cy);
 bool    map_CellInside(int32_t cx, int32_t cy);   // the cell lies in the map
+// The graphic layer's cell (cx, cy), or null outside the map: the blood
+// stains read and write the layer through here only.
+int32_t *map_GraphicCell(int32_t cx, int32_t cy);

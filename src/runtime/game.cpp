@@ -8,6 +8,7 @@
 #include "frontend/progress.h"
 #include "frontend/screens.h"
 #include "gameplay/level.h"
+#include "gameplay/gib.h"
 #include "gameplay/girl.h"
 #include "gameplay/sensor.h"
 #include "gameplay/shambler.h"
@@ -57,6 +58,7 @@ void game_Init()
     switch_Register();
     timer_Register();
     sensor_Register();
+    gib_Register();
     movie_Init();
     frontend_Load();
     // The menus' unlock counts and markers from what the records hold.

@@ -13,6 +13,7 @@
 #include "gameplay/checkpoint.h"
 #include "gameplay/combat.h"
 #include "gameplay/entity.h"
+#include "gameplay/gib.h"
 #include "gameplay/girl.h"
 #include "gameplay/level.h"
 #include "gameplay/score.h"
@@ -35,7 +36,7 @@ enum Kind {
     K_I32,      // signed integers
     K_F32,      // float bit patterns
     K_U8,       // one byte value per word
-    K_ENT,      // entity references: id, -1 none, -2 the save-spot marker, -3 elsewhere
+    K_ENT,      // entity references: id, -1 none, -2 the save-spot marker, 0x40000000 + slot a gib, -3 elsewhere
     K_PATH,     // an object record list: a hash of its pathCount values, -1 none
     K_ENTITY,   // a whole entity record, laid out by the field table
     K_CELLS,    // map cells, row-major
@@ -180,6 +181,7 @@ const Global globals[] = {
     { "bloodSkipToggle", &bloodSkipToggle, sizeof bloodSkipToggle, K_I32 },
     { "debrisCounter", &debrisCounter, sizeof debrisCounter, K_I32 },
     { "lastFlashVariant", &lastFlashVariant, sizeof lastFlashVariant, K_I32 },
+    { "gibCursor", &gibCursor, sizeof gibCursor, K_I32 },
 };
 
 uint64_t fnv(uint64_t h, uint32_t w)
@@ -196,6 +198,7 @@ uint32_t entityRef(const Entity *p)
     if (!p) return (uint32_t)-1;
     if (entityArray && p >= entityArray && p < entityArray + entityCount) return (uint32_t)(p - entityArray);
     if (p == &checkpointMarker) return (uint32_t)-2;
+    if (p >= gibPool && p < gibPool + GIB_POOL_SIZE) return 0x40000000u | (uint32_t)(p - gibPool);
     return (uint32_t)-3;
 }
 
@@ -479,6 +482,14 @@ std::vector<StateBlock> det_Capture()
     }
     appendCombatBlocks(blocks);
     appendFxBlocks(blocks);
+    // The gib pool: every live slot, as a whole entity record.
+    for (int32_t i = 0; i < GIB_POOL_SIZE; i++) {
+        if (gibPool[i].health == 0) continue;
+        snprintf(name, sizeof name, "gib %d", i);
+        StateBlock b{ name, K_ENTITY, {} };
+        appendEntity(gibPool[i], b.words);
+        blocks.push_back(std::move(b));
+    }
     return blocks;
 }
 

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "gameplay/gib.h"
 #include "gameplay/girl.h"
 #include "gameplay/level.h"
 #include "gameplay/score.h"
@@ -50,6 +51,7 @@ void GeneratedWorldTest::SetUp()
     switch_Register();
     timer_Register();
     sensor_Register();
+    gib_Register();
     gameState = GAME_STATE_FRONT_END;
 }
 

@@ -1,0 +1,319 @@
+// blood_test.cpp — the life of a blood pixel against the tile map (stains,
+// splashes, sticking, sliding, slow motion, the bounded march) and the
+// emitters' pixel counts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "gameplay/entity.h"
+#include "gameplay/world.h"
+#include "graphics/blood.h"
+#include "graphics/fx.h"
+#include "graphics/map.h"
+#include "runtime/rand.h"
+#include "support/combat_world.h"
+
+namespace {
+
+const float FLOOR_Y = (float)(CombatWorld::FLOOR_ROW * 32);
+
+class BloodTest : public ::testing::Test {
+protected:
+    CombatWorld w;
+    void SetUp() override
+    {
+        w.Begin();
+        randCount = 0;
+    }
+    void TearDown() override { w.End(); }
+
+    int Graphic(int cx, int cy) const { return mapGraphic[cy * CombatWorld::MAP_W + cx]; }
+    // A pixel written straight into a ring slot, as the spawns leave it.
+    BloodPixel *Put(BloodPixel *ring, int slot, float x, float y, float vx, float vy, int size, PixelFn fn)
+    {
+        BloodPixel *p = &ring[slot];
+        *p = BloodPixel{};
+        p->life = 200;
+        p->size = size;
+        p->x = x;
+        p->y = y;
+        p->vx = vx;
+        p->vy = vy;
+        p->behaviour = fn;
+        p->otherRing = ring == bloodRingA ? bloodRingB : bloodRingA;
+        p->otherWrite = ring == bloodRingA ? &bloodRingBWrite : &bloodRingAWrite;
+        return p;
+    }
+};
+
+int Live(const BloodPixel *ring)
+{
+    int n = 0;
+    for (int i = 0; i < FX_RING_SIZE; i++) n += ring[i].life != 0;
+    return n;
+}
+
+} // namespace
+
+// A family A pixel falling through a spike cell raises its graphic value by
+// 100 on every step it heads into the cell, up to the last level (400..499).
+TEST_F(BloodTest, PixelThroughSpikesStainsEveryStepUpToTheTop)
+{
+    w.SetCell(10, 10, TILE_SPIKES, 105);
+    BloodPixel *p = Put(bloodRingA, 0, 10 * 32 + 16, 10 * 32 + 2, 0.0f, 0.3f, 1, blood_UpdatePixel);
+    int seen[6] = {};
+    for (int step = 0; step < 6; step++) {
+        blood_UpdatePixel(p, 0);
+        p->vy = 3.0f;   // keep its pace: a few steps inside the one cell
+        seen[step] = Graphic(10, 10);
+        if (p->life == 0) break;
+    }
+    EXPECT_EQ(seen[0], 205);
+    EXPECT_EQ(seen[1], 305);
+    EXPECT_EQ(seen[2], 405);
+    EXPECT_EQ(seen[3], 405);
+}
+
+// Family B lowers by 100 while the value is above 199: 350, 250, 150 and no
+// further; 150 and 50 are never touched. Family A stops at 400 or more.
+TEST_F(BloodTest, StainStepsByFamilyAndStartingValue)
+{
+    struct Case {
+        const char *name;
+        PixelFn fn;
+        int start;
+        int after[3];
+    } cases[] = {
+        { "B from 350", blood_UpdatePixelB, 350, { 250, 150, 150 } },
+        { "B from 150", blood_UpdatePixelB, 150, { 150, 150, 150 } },
+        { "B from 50", blood_UpdatePixelB, 50, { 50, 50, 50 } },
+        { "A from 5", blood_UpdatePixel, 5, { 105, 205, 305 } },
+        { "A from 399", blood_UpdatePixel, 399, { 499, 499, 499 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        w.SetCell(12, 10, TILE_SPIKES, c.start);
+        for (int k = 0; k < 3; k++) {
+            // A pixel that heads into the spike cell and stays in the air.
+            BloodPixel *p = Put(bloodRingA, 1, 12 * 32 + 16, 10 * 32 + 4, 0.0f, 0.0f, 1, c.fn);
+            c.fn(p, 1);
+            EXPECT_EQ(Graphic(12, 10), c.after[k]) << "stain " << k;
+        }
+    }
+}
+
+// A size-3 pixel landing on the floor at slot 20 leaves a drip of kind
+// (20 mod 3) + 1 = 3 and two size-2 children thrown up in the other ring,
+// left then right; at slot 21 no drip. One draw for the splash and two per child.
+TEST_F(BloodTest, FloorSplashMakesTwoChildrenAndADripBySlot)
+{
+    struct Case {
+        int slot;
+        int dripKind;   // 0 none
+    } cases[] = { { 20, SPLAT_DRIP_LARGE }, { 21, 0 } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.slot);
+        fx_Reset();
+        randCount = 0;
+        BloodPixel *p = Put(bloodRingA, c.slot, 300.0f, FLOOR_Y - 3.0f, 1.0f, 6.0f, 3, blood_UpdatePixel);
+        blood_UpdatePixel(p, c.slot);
+        EXPECT_EQ(p->life, 0);
+        EXPECT_EQ(randCount, 5);
+        ASSERT_EQ(Live(bloodRingB), 2);
+        const BloodPixel &left = bloodRingB[0], &right = bloodRingB[1];
+        for (const BloodPixel *ch : { &left, &right }) {
+            EXPECT_EQ(ch->size, 2);
+            EXPECT_EQ(ch->behaviour, blood_UpdatePixel);
+            EXPECT_LT(ch->vy, 0.0f);
+            EXPECT_EQ(ch->otherRing, bloodRingA);
+            EXPECT_LT(ch->y, FLOOR_Y);
+        }
+        EXPECT_LT(left.vx, 0.3f);
+        EXPECT_GT(right.vx, 0.3f);
+        int drips = 0;
+        for (const FxSplat &s : splatPool)
+            if (s.life) {
+                drips++;
+                EXPECT_EQ(s.kind, c.dripKind);
+            }
+        EXPECT_EQ(drips, c.dripKind ? 1 : 0);
+    }
+}
+
+// Against a wall on its right a pixel stops 3 units left of and 4 above the
+// last free point, slides 0.5 a step, and flies again where the wall ends.
+TEST_F(BloodTest, PixelHittingAWallSlidesDownItUntilTheWallEnds)
+{
+    for (int row = 8; row <= 12; row++) w.SetCell(20, row, TILE_SOLID);
+    BloodPixel *p = Put(bloodRingA, 3, 20 * 32 - 3.0f, 10 * 32 + 8.0f, 5.0f, 0.0f, 2, blood_UpdatePixel);
+    blood_UpdatePixel(p, 3);
+    EXPECT_EQ(p->behaviour, blood_UpdateSliding);
+    EXPECT_EQ(p->life, 240);
+    EXPECT_EQ(p->size, 1);
+    EXPECT_FLOAT_EQ(p->x, 20 * 32 - 1.0f - 3.0f);
+    EXPECT_FLOAT_EQ(p->y, 10 * 32 + 8.0f - 4.0f);
+    float y0 = p->y;
+    blood_UpdateSliding(p, 3);
+    EXPECT_FLOAT_EQ(p->y, y0 + 0.5f);
+    EXPECT_EQ(p->frame, 0);
+    int steps = 1;
+    while (p->behaviour == blood_UpdateSliding && p->life && steps < 1000) {
+        blood_UpdateSliding(p, 3);
+        steps++;
+    }
+    EXPECT_EQ(p->behaviour, blood_UpdatePixel);
+    EXPECT_GE(p->y, 13 * 32.0f);
+}
+
+// A ceiling holds a drop bigger than 1 (one draw for its drying time) and
+// lets it fall again later; a drop of size 1 vanishes there.
+TEST_F(BloodTest, CeilingHoldsBigDropsThenLetsThemFall)
+{
+    w.SetCell(15, 5, TILE_SOLID);
+    BloodPixel *p = Put(bloodRingA, 4, 15 * 32 + 16.0f, 6 * 32 + 2.0f, 0.0f, -4.0f, 3, blood_UpdatePixel);
+    blood_UpdatePixel(p, 4);
+    EXPECT_EQ(randCount, 1);
+    EXPECT_EQ(p->behaviour, blood_UpdateStuck);
+    EXPECT_EQ(p->size, 2);
+    EXPECT_GE(p->life, 180);
+    EXPECT_LE(p->life, 380);
+    int guard = 0;
+    while (p->behaviour == blood_UpdateStuck && guard++ < 400) blood_UpdateStuck(p, 4);
+    EXPECT_EQ(p->behaviour, blood_UpdatePixel);
+    EXPECT_EQ(p->life, 179);
+
+    BloodPixel *q = Put(bloodRingA, 5, 15 * 32 + 16.0f, 6 * 32 + 2.0f, 0.0f, -4.0f, 1, blood_UpdatePixel);
+    blood_UpdatePixel(q, 5);
+    EXPECT_EQ(q->life, 0);
+}
+
+// In slow motion a flying pixel keeps its life while a stuck one still dries.
+TEST_F(BloodTest, SlowMotionKeepsFlyingPixelsAlive)
+{
+    timeScale = 0.25f;
+    BloodPixel *p = Put(bloodRingA, 6, 400.0f, 200.0f, 1.0f, 0.0f, 2, blood_UpdatePixel);
+    BloodPixel *s = Put(bloodRingA, 7, 400.0f, 100.0f, 0.0f, 0.0f, 1, blood_UpdateStuck);
+    s->life = 170;
+    for (int i = 0; i < 10; i++) {
+        blood_UpdatePixel(p, 6);
+        blood_UpdateStuck(s, 7);
+    }
+    EXPECT_EQ(p->life, 200);
+    EXPECT_FLOAT_EQ(p->vx, 1.0f);
+    EXPECT_EQ(s->life, 160);
+    EXPECT_EQ(s->frame, 1);
+    timeScale = 1.0f;
+}
+
+// Wild values never hang the march or reach a cell outside the map: the
+// pixel ends, whatever it was.
+TEST_F(BloodTest, WildPixelsEndWithoutLeavingTheMap)
+{
+    struct Case {
+        const char *name;
+        float x, y, vx, vy;
+    } cases[] = {
+        { "huge speed into the floor", 300.0f, FLOOR_Y - 40.0f, 0.0f, 1e30f },
+        { "huge speed sideways", 300.0f, FLOOR_Y - 40.0f, -3e38f, 2e38f },
+        { "not a number", NAN, 300.0f, 1.0f, 1.0f },
+        { "infinite speed", 300.0f, 300.0f, INFINITY, 0.0f },
+        { "tiny speed at a corner", 300.0f, FLOOR_Y - 0.5f, 1e-30f, 1e-30f },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BloodPixel *p = Put(bloodRingA, 8, c.x, c.y, c.vx, c.vy, 2, blood_UpdatePixel);
+        for (int i = 0; i < 300 && p->life; i++) p->behaviour(p, 8);
+        EXPECT_EQ(p->life, 0);
+    }
+}
+
+// Corner cut: a pixel aimed diagonally at the corner of a block, whose unit
+// samples slip past it, still settles in bounded time.
+TEST_F(BloodTest, MarchPastACornerEnds)
+{
+    w.SetCell(30, 10, TILE_SOLID);
+    BloodPixel *p = Put(bloodRingA, 9, 30 * 32 - 0.9f, 11 * 32 + 0.1f, 1.5f, -1.4f, 2, blood_UpdatePixel);
+    blood_UpdatePixel(p, 9);
+    EXPECT_TRUE(std::isfinite(p->x) && std::isfinite(p->y));
+    EXPECT_LT(fabsf(p->x - 30 * 32.0f), 8.0f);
+}
+
+// FX_GIB_TRAIL on a gib of age 20 lives 10 steps: one pixel at L = 9 and 8,
+// none for 7..1, all 23 on its last step; and no count draw below 17.
+TEST_F(BloodTest, GibTrailCountsFollowItsLife)
+{
+    Entity gib = {};
+    gib.health = 20;
+    gib.x = 500.0f;
+    gib.y = 300.0f;
+    fx_Spawn(&gib, FX_GIB_TRAIL, 0.0f, 0.0f, 0.0f, 0.0f);
+    FxEmitter *e = nullptr;
+    for (FxEmitter &x : emitterPool)
+        if (x.life) e = &x;
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->life, 10);
+    int counts[10] = {};
+    for (int step = 0; step < 10; step++) {
+        int before = Live(bloodRingA) + Live(bloodRingB);
+        int drawsBefore = randCount;
+        e->behaviour(e);
+        counts[step] = Live(bloodRingA) + Live(bloodRingB) - before;
+        EXPECT_EQ(randCount - drawsBefore, counts[step] * 7) << "seven draws a pixel, none for the count";
+    }
+    int want[10] = { 1, 1, 0, 0, 0, 0, 0, 0, 0, 23 };
+    for (int i = 0; i < 10; i++) EXPECT_EQ(counts[i], want[i]) << "L = " << 9 - i;
+    EXPECT_EQ(e->life, 0);
+}
+
+// FX_SAW_BLOOD sheds exactly 28 pixels, one a step during its first 28,
+// on a circle of 48 about its owner.
+TEST_F(BloodTest, SawBloodShedsTwentyEightPixelsOnACircle)
+{
+    Entity victim = {};
+    victim.health = 100;
+    victim.x = 600.0f;
+    victim.y = 300.0f;
+    fx_Spawn(&victim, FX_SAW_BLOOD, 0.0f, 0.0f, 0.0f, 0.0f);
+    FxEmitter *e = nullptr;
+    for (FxEmitter &x : emitterPool)
+        if (x.life) e = &x;
+    ASSERT_NE(e, nullptr);
+    int shed[60] = {};
+    for (int step = 0; step < 60; step++) {
+        int before = Live(bloodRingA) + Live(bloodRingB);
+        e->behaviour(e);
+        shed[step] = Live(bloodRingA) + Live(bloodRingB) - before;
+    }
+    int total = 0;
+    for (int step = 0; step < 60; step++) {
+        EXPECT_EQ(shed[step], step < 28 ? 1 : 0) << step;
+        total += shed[step];
+    }
+    EXPECT_EQ(total, 28);
+    for (const BloodPixel *ring : { bloodRingA, bloodRingB })
+        for (int i = 0; i < FX_RING_SIZE; i++)
+            if (ring[i].life) {
+                EXPECT_NEAR(hypotf(ring[i].x - 600.0f, ring[i].y - 300.0f), 48.0f, 0.01f);
+            }
+}
+
+// An emitter whose owner has died sheds nothing and ends, but still flips
+// the ring.
+TEST_F(BloodTest, EmitterOfADeadOwnerEndsAfterItsFlip)
+{
+    Entity body = {};
+    body.health = 100;
+    fx_Spawn(&body, FX_WOUND, 0.0f, 0.0f, 1.0f, 1.0f);
+    FxEmitter *e = nullptr;
+    for (FxEmitter &x : emitterPool)
+        if (x.life) e = &x;
+    ASSERT_NE(e, nullptr);
+    body.health = 0;
+    int flip = bloodRingFlip;
+    randCount = 0;
+    e->behaviour(e);
+    EXPECT_EQ(e->life, 0);
+    EXPECT_EQ(bloodRingFlip, 1 - flip);
+    EXPECT_EQ(randCount, 0);
+}
