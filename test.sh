@@ -27,6 +27,13 @@ run_tests build
 if [ -x build/bench/qg_bench ]; then
   (cd build && ./bench/qg_bench --benchmark_min_time=0.1) || echo "benchmark run failed (figures only, not a test)"
 fi
+if [ -x build/bench/qg_frame_bench ]; then
+  if [ -z "${DISPLAY:-}" ]; then
+    (cd build && xvfb-run -a -s "-screen 0 1280x720x24" ./bench/qg_frame_bench) || echo "frame benchmark failed (figures only, not a test)"
+  else
+    (cd build && ./bench/qg_frame_bench) || echo "frame benchmark failed (figures only, not a test)"
+  fi
+fi
 
 cmake -S . -B build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQG_SANITIZE=ON >/dev/null
 cmake --build build-san -j"$jobs"

@@ -14,6 +14,20 @@ GLuint  tileOutlineLists = 0, tileImageLists = 0;
 
 void (*tileRecorder)(const TileDraw *draw) = nullptr;
 
+// A layer's visible cells go to the driver as one vertex array instead of a
+// display list call per cell: the same quads, corners and texture
+// coordinates in the same order, so the same pixels, at a fraction of the
+// per-call cost of a software renderer. Rebuilt every frame from mapGraphic,
+// so stains and themes need no invalidation (frame scratch).
+enum { TILE_BATCH_QUADS = TILE_WINDOW_COLUMNS * 32 };
+static float tileBatchXY[TILE_BATCH_QUADS * 8];
+static float tileBatchUV[TILE_BATCH_QUADS * 8];
+static int32_t tileBatchQuads = 0;
+
+// Each tile's corners on its sheet, as the lists hold them (run state).
+struct TileUV { float u0, v0, u1, v1; };
+static TileUV tileOutlineUV[TILE_COUNT], tileImageUV[TILE_COUNT];
+
 // Loads one sheet and uploads it into a new texture; false when the image
 // loader failed (it has logged the fatal line).
 static bool tiles_LoadSheet(const char *path, LoadedImage *sheet, int32_t upload[2], GLuint *texture)
@@ -53,6 +67,8 @@ void tiles_Load()
         for (int col = 0; col < TILE_SHEET_COLUMNS; col++) {
             int n = TILE_SHEET_COLUMNS * row + col;
             float px = (float)(TILE_PITCH * col), py = (float)(TILE_PITCH * row);
+            tileOutlineUV[n] = { (px + 1) / W, (py + 1) / H, (px + 11) / W, (py + 11) / H };
+            tileImageUV[n] = { (px + 2) / W, (py + 2) / H, (px + 10) / W, (py + 10) / H };
             if (tileOutlineLists) {
                 glNewList(tileOutlineLists + n, GL_COMPILE);
                 tiles_Quad(30.0f, (px + 1) / W, (py + 1) / H, (px + 11) / W, (py + 11) / H);
@@ -112,28 +128,56 @@ TileWindow tiles_OutlineWindow(float camX, float camY)
     return tiles_Clamp(cx, cy, 32, x0, 743 - ty - TILE_SCREEN * 31);
 }
 
-// One row of a layer: translate to the row's first column, then one cell
-// after another, 24 units apart, drawn or not.
-static void tiles_DrawRow(const TileWindow &w, int32_t row, int32_t y, GLuint lists, int32_t outline)
+static void tiles_BatchQuad(float x, float y, float size, const TileUV &t)
+{
+    float *p = tileBatchXY + tileBatchQuads * 8;
+    float *q = tileBatchUV + tileBatchQuads * 8;
+    p[0] = x;        p[1] = y;        q[0] = t.u0; q[1] = t.v0;
+    p[2] = x + size; p[3] = y;        q[2] = t.u1; q[3] = t.v0;
+    p[4] = x + size; p[5] = y + size; q[4] = t.u1; q[5] = t.v1;
+    p[6] = x;        p[7] = y + size; q[6] = t.u0; q[7] = t.v1;
+    tileBatchQuads++;
+}
+
+// One row of a layer at screen row y: the cells one after another, 24 units
+// apart, drawn or not.
+static void tiles_DrawRow(const TileWindow &w, int32_t row, int32_t y, int32_t outline)
 {
     const int32_t *cells = mapGraphic + (int64_t)row * mapWidth;
-    if (!tileRecorder) {
-        glPushMatrix();
-        glTranslatef((float)w.x, 0.0f, 0.0f);
-    }
+    const TileUV *uv = outline ? tileOutlineUV : tileImageUV;
+    float size = outline ? 30.0f : 24.0f;
     for (int32_t c = w.c0; c <= w.c1; c++) {
         int32_t g = cells[c];
-        if (g >= 1 && g <= TILE_COUNT) {
-            if (tileRecorder) {
-                TileDraw d = { outline, c, row, g - 1, w.x + TILE_SCREEN * (c - w.c0), y };
-                tileRecorder(&d);
-            } else if (lists) {
-                glCallList(lists + (GLuint)(g - 1));
-            }
+        if (g < 1 || g > TILE_COUNT) continue;
+        int32_t x = w.x + TILE_SCREEN * (c - w.c0);
+        if (tileRecorder) {
+            TileDraw d = { outline, c, row, g - 1, x, y };
+            tileRecorder(&d);
+        } else if (tileBatchQuads < TILE_BATCH_QUADS) {
+            tiles_BatchQuad((float)x, (float)y, size, uv[g - 1]);
         }
-        if (!tileRecorder) glTranslatef((float)TILE_SCREEN, 0.0f, 0.0f);
     }
-    if (!tileRecorder) glPopMatrix();
+}
+
+static void tiles_FlushBatch(GLuint texture, GLuint lists)
+{
+    if (tileRecorder) {
+        tileBatchQuads = 0;
+        return;
+    }
+    // The layer's texture and blending stay set for what draws next, as
+    // they always have, even when no cell of it is in view.
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (tileBatchQuads == 0 || !lists) return;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, tileBatchXY);
+    glTexCoordPointer(2, GL_FLOAT, 0, tileBatchUV);
+    glDrawArrays(GL_QUADS, 0, tileBatchQuads * 4);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    tileBatchQuads = 0;
 }
 
 void tiles_DrawOutline(float camX, float camY)
@@ -142,18 +186,12 @@ void tiles_DrawOutline(float camX, float camY)
     if (w.c0 > w.c1 || w.r0 > w.r1) return;
     // Bottom row first, so each row's outlines lie over those of the row below.
     int32_t y = w.y + TILE_SCREEN * (w.r1 - w.r0);
-    if (!tileRecorder) {
-        glBindTexture(GL_TEXTURE_2D, tileOutlineTexture);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glPushMatrix();
-        glTranslatef(0.0f, (float)y, 0.0f);
-    }
+    tileBatchQuads = 0;
     for (int32_t row = w.r1; row >= w.r0; row--) {
-        tiles_DrawRow(w, row, y, tileOutlineLists, 1);
+        tiles_DrawRow(w, row, y, 1);
         y -= TILE_SCREEN;
-        if (!tileRecorder) glTranslatef(0.0f, -(float)TILE_SCREEN, 0.0f);
     }
-    if (!tileRecorder) glPopMatrix();
+    tiles_FlushBatch(tileOutlineTexture, tileOutlineLists);
 }
 
 void tiles_DrawImage(float camX, float camY)
@@ -161,18 +199,12 @@ void tiles_DrawImage(float camX, float camY)
     TileWindow w = tiles_ImageWindow(camX, camY);
     if (w.c0 > w.c1 || w.r0 > w.r1) return;
     int32_t y = w.y;
-    if (!tileRecorder) {
-        glBindTexture(GL_TEXTURE_2D, tileImageTexture);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glPushMatrix();
-        glTranslatef(0.0f, (float)y, 0.0f);
-    }
+    tileBatchQuads = 0;
     for (int32_t row = w.r0; row <= w.r1; row++) {
-        tiles_DrawRow(w, row, y, tileImageLists, 0);
+        tiles_DrawRow(w, row, y, 0);
         y += TILE_SCREEN;
-        if (!tileRecorder) glTranslatef(0.0f, (float)TILE_SCREEN, 0.0f);
     }
-    if (!tileRecorder) glPopMatrix();
+    tiles_FlushBatch(tileImageTexture, tileImageLists);
 }
 
 void tiles_Free()
