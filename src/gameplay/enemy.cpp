@@ -9,6 +9,7 @@
 #include "gameplay/world.h"
 #include "graphics/frames.h"
 #include "graphics/fx.h"
+#include "graphics/map.h"
 #include "runtime/rand.h"
 #include "runtime/rumble.h"
 #include "services/audio.h"
@@ -46,6 +47,19 @@ void enemy_Latch(Entity *e)
     e->lastMoveY = e->moveY;
     if (!e->attack) e->attackPhase = 0;
     if (!e->jump) e->jumpPhase = 0;
+}
+
+void enemy_ResetAnim(Entity *e)
+{
+    e->frame = 0;
+    e->frameTicks = 0;
+    e->frameTime = 0.0f;
+}
+
+void enemy_SetAction(Entity *e, int32_t action)
+{
+    e->action = action;
+    enemy_ResetAnim(e);
 }
 
 void enemy_AddPoints(Entity *e, int32_t n)
@@ -105,6 +119,27 @@ void enemy_BloodPair(Entity *e)
     enemy_SprayVelocity(e, &vx, &vy);
     fx_Spawn(e, FX_WOUND, e->hitOffsetX, e->hitOffsetY, vx, vy);
     fx_Spawn(e, FX_SPLATTER, e->hitOffsetX, e->hitOffsetY, vx, vy);
+}
+
+void enemy_Splatters(Entity *e, int32_t n, float x, float y)
+{
+    for (int32_t i = 0; i < n; i++) {
+        float vx, vy;
+        enemy_SprayVelocity(e, &vx, &vy);
+        fx_Spawn(e, FX_SPLATTER, x, y, vx, vy);
+    }
+}
+
+bool enemy_FirmCell(int32_t cx, int32_t cy)
+{
+    if (!map_CellInside(cx, cy)) return false;
+    int32_t k = map_LogicAt(cx, cy);
+    return k == TILE_SOLID || k == TILE_ICE;
+}
+
+bool enemy_SpansOverlap(int32_t a0, int32_t a1, int32_t b0, int32_t b1)
+{
+    return (a0 >= b0 && a0 <= b1) || (a1 >= b0 && a1 <= b1) || (a0 < b0 && b1 < a1);
 }
 
 void enemy_Direction(float dx, float dy, float *ux, float *uy)
@@ -200,7 +235,7 @@ int32_t subStepCount(float len)
 
 }   // namespace
 
-void enemy_MoveWalker(Entity *e, EnemyWork *w, const EnemyMoveRules *rules)
+bool enemy_MoveWalker(Entity *e, EnemyWork *w, const EnemyMoveRules *rules)
 {
     e->prevX = e->x;
     e->prevY = e->y;
@@ -251,7 +286,7 @@ void enemy_MoveWalker(Entity *e, EnemyWork *w, const EnemyMoveRules *rules)
             }
             e->x = px;
             e->y = py;
-            if (rules->afterSubStep) rules->afterSubStep(e);
+            if (rules->afterSubStep && rules->afterSubStep(e)) return true;
             if (e->vy > 0.0f && c[CONTACT_FLOOR_TOUCH]) {
                 e->vy = 0.0f;
                 break;
@@ -270,6 +305,7 @@ void enemy_MoveWalker(Entity *e, EnemyWork *w, const EnemyMoveRules *rules)
         actor_RestorePose(e, e->prevX, e->prevY, e->prevVx, e->prevVy, &entityPrev, &restored);
     }
     grid_Relink(e);
+    return false;
 }
 
 void enemy_CapSpeed(Entity *e)

@@ -25,8 +25,10 @@ constexpr uint32_t enemy_KindBit(int32_t type) { return 1u << (uint32_t)type; }
 struct EnemyMoveRules {
     uint32_t liveKinds;        // kinds that stop the walker while their health is above 0
     int32_t  heroineIsBody;    // the heroine stops it too (while alive)
-    // Runs after each sub-step's position update (may be null).
-    void (*afterSubStep)(Entity *e);
+    // Runs after each sub-step's position update (may be null). Returning
+    // true stops the movement at once: the hook has taken the walker out of
+    // the world, so it is neither settled nor linked back into the grid.
+    bool (*afterSubStep)(Entity *e);
 };
 
 // Kinds of the movement's door chain: taken whatever their health.
@@ -38,6 +40,10 @@ constexpr uint32_t ENEMY_DOOR_KINDS = enemy_KindBit(OBJ_BREAKABLE_DOOR) | enemy_
 void enemy_Begin(Entity *e, EnemyWork *w);
 // Intents latched for this step; a released attack or jump clears its phase.
 void enemy_Latch(Entity *e);
+
+// The animation back to the first frame of its action; a new action from its start.
+void enemy_ResetAnim(Entity *e);
+void enemy_SetAction(Entity *e, int32_t action);
 
 // "A point": n points, and n more while the blood meter is full.
 void enemy_AddPoints(Entity *e, int32_t n);
@@ -62,6 +68,16 @@ void enemy_SprayVelocity(const Entity *e, float *vx, float *vy);
 // One blood pair: FX_WOUND then FX_SPLATTER owned by e at its hit point
 // (hitOffsetX, hitOffsetY), both with one spray velocity.
 void enemy_BloodPair(Entity *e);
+
+// n FX_SPLATTER at the world point (x, y), each with one spray velocity
+// (FX_SPLATTER takes a point, not an offset from e).
+void enemy_Splatters(Entity *e, int32_t n, float x, float y);
+
+// A floor cell for the ledge and ice tests: solid or ice; nothing outside the map.
+bool enemy_FirmCell(int32_t cx, int32_t cy);
+// One span against another (edges inclusive): an edge of a inside b, or a
+// strictly containing b.
+bool enemy_SpansOverlap(int32_t a0, int32_t a1, int32_t b0, int32_t b1);
 
 // The unit vector (dx, dy) / |(dx, dy)|; two bodies at one point (length 0)
 // give the fixed direction straight up (0, -1).
@@ -99,7 +115,8 @@ Entity *enemy_Gather(const Entity *self, float x, float y, uint32_t liveKinds, u
 // move_StepWalker to the working position; then the working velocity in
 // trunc(|v| + 1) sub-steps with contact sensing against the doors and the
 // bodies of rules; the overlap check that falls back to the saved pose; back
-// into the grid. e's vx, vy end as the applied velocity.
-void enemy_MoveWalker(Entity *e, EnemyWork *w, const EnemyMoveRules *rules);
+// into the grid. e's vx, vy end as the applied velocity. Returns true when
+// the rules' afterSubStep hook stopped it (the walker left the world).
+bool enemy_MoveWalker(Entity *e, EnemyWork *w, const EnemyMoveRules *rules);
 // A velocity faster than 7 x the heroine's knockSpeed is scaled down to it.
 void enemy_CapSpeed(Entity *e);

@@ -10,10 +10,12 @@
 #include "gameplay/level.h"
 #include "gameplay/gib.h"
 #include "gameplay/girl.h"
+#include "gameplay/bomber.h"
 #include "gameplay/sensor.h"
 #include "gameplay/shambler.h"
 #include "gameplay/switch.h"
 #include "gameplay/timer.h"
+#include "gameplay/upstriker.h"
 #include "gameplay/world.h"
 #include "gameplay/score.h"
 #include "graphics/camera.h"
@@ -59,6 +61,8 @@ void game_Init()
     timer_Register();
     sensor_Register();
     gib_Register();
+    upstriker_Register();
+    bomber_Register();
     movie_Init();
     frontend_Load();
     // The menus' unlock counts and markers from what the records hold.

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "gameplay/gib.h"
+#include "gameplay/bomber.h"
 #include "gameplay/girl.h"
 #include "gameplay/level.h"
 #include "gameplay/score.h"
@@ -12,6 +13,7 @@
 #include "gameplay/shambler.h"
 #include "gameplay/switch.h"
 #include "gameplay/timer.h"
+#include "gameplay/upstriker.h"
 #include "graphics/frames.h"
 #include "graphics/fx.h"
 #include "graphics/map.h"
@@ -52,6 +54,8 @@ void GeneratedWorldTest::SetUp()
     timer_Register();
     sensor_Register();
     gib_Register();
+    upstriker_Register();
+    bomber_Register();
     gameState = GAME_STATE_FRONT_END;
 }
 

@@ -1,6 +1,6 @@
 // level_world.h — a test fixture holding the generated levels with the
 // modules registered as game_Init registers them: the heroine and the
-// shamblers and the devices, the real motion hooks, SDL events only (no window), the log and
+// enemies and the devices, the real motion hooks, SDL events only (no window), the log and
 // the save directory in a scratch folder. Tests start a level with
 // level_Start and step it with the determinism harness.
 #pragma once

@@ -1,0 +1,190 @@
+#include "support/enemy_world.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "gameplay/bomber.h"
+#include "gameplay/combat.h"
+#include "gameplay/girl.h"
+#include "gameplay/level.h"
+#include "gameplay/score.h"
+#include "gameplay/shambler.h"
+#include "gameplay/upstriker.h"
+#include "graphics/camera.h"
+#include "graphics/frames.h"
+#include "graphics/fx.h"
+#include "graphics/map.h"
+#include "graphics/postfx.h"
+#include "runtime/bytes.h"
+#include "runtime/rand.h"
+#include "runtime/rumble.h"
+#include "services/audio.h"
+
+namespace {
+
+struct Defaults {
+    int kind, action;
+    float maxSpeed, accel, decel, iceAccel, slideDecel, maxRise, knockSpeed, jumpImpulse, maxFall, riseGravity,
+        airDrag;
+    int health;
+};
+
+// The object loader's values for each enemy kind.
+const Defaults DEFAULTS[] = {
+    { OBJ_SHAMBLER, 1, 1, 0.25f, 1, 0.2f, 0.4f, 30, 5, 5, 18, 1, 0.2f, 100 },
+    { OBJ_UPSTRIKER, 1, 0.45f, 0.1f, 0.05f, 0, 0.2f, 20, 7, 5, 9, 0, 0, 100 },
+    { OBJ_BOMBER, 1, 6, 1, 0.25f, 0.2f, 0.4f, 30, 25, 5, 18, 1, 0.2f, 100 },
+    { OBJ_STABBY, 1, 6, 1, 0.25f, 0.1f, 0.2f, 30, 25, 8, 18, 1, 0.2f, 100 },
+    { OBJ_GHOST, 1, 6, 1, 0.75f, 0.1f, 0.2f, 30, 25, 8, 18, 1, 0.2f, 66 },
+    { OBJ_DASHER, 3, 12, 2, 0.75f, 0, 0, 12, 0, 0, 0, 0, 0.95f, 50 },
+};
+
+}   // namespace
+
+void EnemyWorldTest::SetUp()
+{
+    std::string path = std::string(QG_CONTENT_DIR) + "/Content/frameData.bin";
+    ASSERT_TRUE(bytes_LoadFile(path.c_str(), &frameData, &frameSize, 64u << 20)) << path;
+    ASSERT_TRUE(frames_ParseChecked(frameData, frameSize, path.c_str()));
+    savedGirl = girl;
+    savedHooks = worldHooks;
+    worldHooks = WorldHooks{};
+    for (int k = 0; k < OBJ_TYPE_COUNT; k++) entityLists[k] = nullptr;
+    grid_Clear();
+    map_Free();
+    mapWidth = MAP_W;
+    mapHeight = MAP_H;
+    mapLogic = (int32_t *)calloc(MAP_W * MAP_H, sizeof(int32_t));
+    mapGraphic = (int32_t *)calloc(MAP_W * MAP_H, sizeof(int32_t));
+    for (int y = FLOOR_ROW; y < MAP_H; y++)
+        for (int x = 0; x < MAP_W; x++) mapLogic[y * MAP_W + x] = TILE_SOLID;
+    for (int y = 0; y < MAP_H; y++) {
+        mapLogic[y * MAP_W] = TILE_SOLID;
+        mapLogic[y * MAP_W + MAP_W - 1] = TILE_SOLID;
+    }
+    timeScale = 1.0f;
+    motionHooks = MotionHooks{};
+    motionHooks.swingIsFresh = combat_SwingIsFresh;
+    GIRL_POWER = 0;
+    slowMoFrames = 0;
+    comboHold = 0;
+    girlInvulnTimer = 0;
+    girlDashFrames = 0;
+    rippleTimer = 1.0f;
+    rippleSize = 0.0f;
+    explosionTimer = 1.0f;
+    teleportTimer = 0.0f;
+    randIndex = 0;
+    levelStats = LevelStats{};
+    score_Clear();
+    score_ResetLog();
+    fx_Reset();
+    combat_ClearTables();
+    audio_Update();
+    for (int i = 0; i < RUMBLE_PRESET_COUNT; i++) rumbleRequest[i] = 0;
+    shambler_Register();
+    upstriker_Register();
+    bomber_Register();
+
+    Entity *g = &ents[0];
+    g->id = 0;
+    g->type = OBJ_GIRL;
+    g->active = 1;
+    g->health = 100;
+    g->action = GIRL_ACT_IDLE;
+    g->facing = 1;
+    g->combo = 1;
+    g->knockSpeed = 5.0f;
+    g->jumpImpulse = 5.0f;
+    g->contacts[CONTACT_FLOOR_TOUCH] = 1;
+    entity_PushList(g);
+    girl = g;
+}
+
+void EnemyWorldTest::TearDown()
+{
+    fx_Reset();
+    score_Clear();
+    grid_Clear();
+    for (int k = 0; k < OBJ_TYPE_COUNT; k++) entityLists[k] = nullptr;
+    map_Free();
+    frames_ReleaseTables(false);
+    bytes_FreeFile(frameData);
+    girl = savedGirl;
+    worldHooks = savedHooks;
+    motionHooks = MotionHooks{};
+    timeScale = 1.0f;
+    slowMoFrames = 0;
+    girlInvulnTimer = 0;
+    combat_ClearTables();
+}
+
+void EnemyWorldTest::PlaceGirl(float x, float y, int facing)
+{
+    girl->x = x;
+    girl->y = y;
+    girl->facing = facing;
+    girl->contacts[CONTACT_FLOOR_TOUCH] = y == GROUND ? 1 : 0;
+    grid_Relink(girl);
+}
+
+Entity *EnemyWorldTest::Spawn(int kind, int slot, float x, float y, int facing)
+{
+    Entity *e = &ents[slot];
+    memset(e, 0, sizeof *e);
+    e->id = slot;
+    e->type = kind;
+    e->health = 100;
+    e->action = 1;
+    for (const Defaults &d : DEFAULTS) {
+        if (d.kind != kind) continue;
+        e->action = d.action;
+        e->maxSpeed = d.maxSpeed;
+        e->accel = d.accel;
+        e->decel = d.decel;
+        e->iceAccel = d.iceAccel;
+        e->slideDecel = d.slideDecel;
+        e->maxRise = d.maxRise;
+        e->knockSpeed = d.knockSpeed;
+        e->jumpImpulse = d.jumpImpulse;
+        e->maxFall = d.maxFall;
+        e->riseGravity = d.riseGravity;
+        e->airDrag = d.airDrag;
+        e->health = d.health;
+    }
+    e->facing = facing;
+    e->active = 1;
+    e->x = x;
+    e->y = y;
+    e->prevX = x;
+    e->prevY = y;
+    if (y == GROUND) {
+        e->contacts[CONTACT_FLOOR_TOUCH] = 1;
+        e->footLeft = e->footRight = 1;
+    }
+    entity_PushList(e);
+    grid_Relink(e);
+    return e;
+}
+
+void EnemyWorldTest::Step()
+{
+    audio_Update();
+    entities_Think();
+    entities_Update();
+    for (int i = 0; i < SND_COUNT && i < 128; i++)
+        if (sfxRequest[i]) soundCount[i] += 1;
+    steps++;
+}
+
+bool EnemyWorldTest::InWorld(const Entity *e) const
+{
+    for (Entity *o = entityLists[e->type]; o; o = o->next)
+        if (o == e) return true;
+    return false;
+}
+
+void EnemyWorldTest::SetTile(int cx, int cy, int32_t kind) { mapLogic[cy * MAP_W + cx] = kind; }
+
+int EnemyWorldTest::SoundsRequested(int sound) const { return sfxRequest[sound]; }
