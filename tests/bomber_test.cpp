@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "gameplay/bomber.h"
 #include "gameplay/enemy.h"
+#include "gameplay/gib.h"
 #include "gameplay/girl.h"
 #include "gameplay/score.h"
 #include "gameplay/shambler.h"
@@ -181,6 +183,29 @@ const Scenario SCENARIOS[] = {
           EXPECT_EQ(bs[4]->hitTally, 4);
           EXPECT_TRUE(Awarded(BADGE_CHAIN_3_BOMBS));
           EXPECT_TRUE(Awarded(BADGE_CHAIN_5_BOMBS));
+      } },
+    { "loose gibs within 512 fly again at 40 units a step away from it; one sent into a wall is gone",
+      [](BomberTest &t) {
+          t.PlaceGirl(3000.0f, G());
+          gib_Reset();
+          Entity *b = t.Spawn(OBJ_BOMBER, 1, 1000.0f, G(), 1);
+          Entity *near = &gibPool[0], *far = &gibPool[1];
+          for (Entity *g : { near, far }) {
+              g->type = OBJ_GIB;
+              g->action = 1;
+              g->health = 1;
+          }
+          near->x = 1300.0f;
+          near->y = G() - 100.0f;
+          far->x = 1700.0f;
+          far->y = G() - 100.0f;
+          enemy_SetAction(b, BOMBER_ACT_EXPLODE);
+          for (int i = 0; i < 12 && near->health == 1; i++) t.Step();
+          EXPECT_GE(near->health, 100);
+          EXPECT_NEAR(sqrtf(near->vx * near->vx + near->vy * near->vy), 40.0f, 1e-3f);
+          EXPECT_GT(near->vx, 0.0f);
+          EXPECT_EQ(far->health, 1) << "out of reach";
+          gib_Reset();
       } },
     { "a floor switch within 256 flips",
       [](BomberTest &t) {

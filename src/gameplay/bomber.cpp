@@ -10,6 +10,7 @@
 
 #include "gameplay/combat.h"
 #include "gameplay/enemy.h"
+#include "gameplay/gib.h"
 #include "gameplay/girl.h"
 #include "gameplay/motion.h"
 #include "gameplay/score.h"
@@ -178,6 +179,43 @@ void upwardPush(float scale, float ux, float uy, float *vx, float *vy)
     *vy = y;
 }
 
+// Loose gibs within 512 units are thrown again and shed blood afresh; one
+// that ends up inside a wall is gone.
+void blastGibs(Entity *b)
+{
+    for (int32_t i = 0; i < GIB_POOL_SIZE; i++) {
+        Entity *g = &gibPool[i];
+        if (g->health == 0) continue;
+        float dx = g->x - b->x, dy = g->y - b->y;
+        if (!(dx * dx + dy * dy < 262144.0f)) continue;
+        int32_t r1 = rand_Next();
+        int32_t r2 = rand_Next();
+        int32_t r3 = rand_Next();
+        int32_t r4 = rand_Next();
+        int32_t r5 = rand_Next();
+        g->health = 100 + (28 * r1) / 32767;
+        float ux, uy;
+        enemy_Direction(dx, dy, &ux, &uy);
+        g->vx = 40.0f * ux;
+        g->vy = 40.0f * uy;
+        if (g->spikeContacts[0] || g->spikeContacts[1] || g->spikeContacts[2] || g->spikeContacts[3])
+            gib_Move(g, g->vx, g->vy, g->x, g->y);
+        g->angle = 0.0f;
+        g->spin = (0.05f * (float)r2 / 32767.0f - 0.1f) * PI_F;
+        float s = 3.0f + (float)r5 / 32767.0f;
+        const float c45 = 0.70710677f;
+        fx_Spawn(g, FX_GIB_TRAIL, g->vx, g->vy, 4.0f * s * c45 * (float)r4 / 32767.0f,
+                 -4.0f * s * c45 * (float)r3 / 32767.0f);
+        for (int k = 0; k < 4; k++) g->spikeContacts[k] = 0;
+        collide_SenseContacts(g, g->x, g->y, nullptr);
+        const int32_t *c = g->contacts;
+        if (c[CONTACT_CEIL_OVERLAP] || c[CONTACT_FLOOR_OVERLAP] || c[CONTACT_LEFT_OVERLAP] || c[CONTACT_RIGHT_OVERLAP])
+            g->health = 0;
+        else if (i % 2 == 0)
+            fx_Spawn(g, FX_GIB_BURST, 0.0f, 0.0f, g->vx, g->vy);
+    }
+}
+
 void blastHeroine(Entity *b, Entity *g, float d, float ux, float uy)
 {
     if (!(d < BLAST_REACH)) return;
@@ -306,6 +344,7 @@ void blast(Entity *b, const EnemyWork *w)
     if (untouched(b)) sfx_Request(b, SND_BOMBER_DEATH);
     explosionTimer = 0.0f;
     explosionPos = FxPoint{ b->x, b->y - 27.0f };
+    blastGibs(b);
     // The walk takes each cell's next link before the visit, so a victim
     // removed in its visit does not end the walk.
     enemy_EachNeighbour(grid_CellOf(w->x), grid_CellOf(w->y), [&](Entity *o) {
