@@ -29,6 +29,9 @@
 #include "runtime/rumble.h"
 #include "runtime/save.h"
 #include "services/audio.h"
+#include "support/temp_dir.h"
+#include "runtime/log.h"
+#include "frontend/progress.h"
 
 namespace {
 
@@ -70,9 +73,14 @@ protected:
     WorldHooks savedWorld = {};
     MotionHooks savedMotion = {};
     Entity *g = nullptr;
+    TempDir saves;   // a finished level writes its records and empties its slot here
+    std::string logPath;
 
     void SetUp() override
     {
+        saveDir = saves.path.c_str();
+        logPath = saves.path + "/errorLog.txt";
+        logFilePath = logPath.c_str();
         savedGirl = girl;
         savedControls = activeControls;
         savedWorld = worldHooks;
@@ -176,6 +184,9 @@ protected:
         timeScale = 1.0f;
         gameState = GAME_STATE_FRONT_END;
         levelAction = LEVEL_ACTION_NONE;
+        progress_Reset();
+        saveDir = "savedata";
+        logFilePath = "errorLog.txt";
     }
 
     void ClearLogs()

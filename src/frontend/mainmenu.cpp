@@ -271,8 +271,9 @@ void options_Update()
         } else if (menu_Confirm()) {
             menu_SoundSelected();
             progress_Reset();
-            progress_CountUnlocks();
             save_ResetProgress();
+            // The level list and its markers follow the reset at once.
+            progress_RefreshMenus();
             resetProgressPrompt = 0;
         }
     } else if (menu_Confirm()) {

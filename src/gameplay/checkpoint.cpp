@@ -6,8 +6,22 @@
 
 #include "gameplay/combat.h"
 #include "gameplay/level.h"
+#include "runtime/bytes.h"
 
 int32_t levelAction = LEVEL_ACTION_NONE;
+int32_t checkpointScore = 0;
+
+bool checkpoint_WriteEntities(ByteWriter *w)
+{
+    bytes_WriteI32(w, 0);
+    return !w->failed;
+}
+
+bool checkpoint_ReadEntities(ByteReader *r)
+{
+    int32_t count = -1;
+    return bytes_ReadI32(r, &count) && count == 0;
+}
 
 void checkpoint_TakeSnapshot() {}
 void checkpoint_Commit() {}

@@ -4,6 +4,9 @@
 #pragma once
 #include <cstdint>
 
+struct ByteReader;
+struct ByteWriter;
+
 enum LevelAction {
     LEVEL_ACTION_NONE     = 0,
     LEVEL_ACTION_COMMIT   = 1,   // the save spot is complete
@@ -22,3 +25,10 @@ int32_t level_DoPendingAction();
 void checkpoint_TakeSnapshot();   // score and the live entities into the snapshot
 void checkpoint_Commit();         // the snapshot becomes the checkpoint
 void level_RestoreCheckpoint();   // the live world rebuilt from the checkpoint
+
+// The entity block inside a checkpoint slot file (the frame around it is the
+// save module's). Until the checkpoint module lands the block is an entity
+// count of 0, and only that reads back.
+extern int32_t checkpointScore;   // score at the last committed checkpoint (level state)
+bool checkpoint_WriteEntities(ByteWriter *w);   // false when the block could not be written
+bool checkpoint_ReadEntities(ByteReader *r);    // false, nothing changed, when the block is malformed

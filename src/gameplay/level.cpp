@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "frontend/progress.h"
+#include "frontend/results.h"
 #include "gameplay/combat.h"
 #include "gameplay/gib.h"
 #include "gameplay/girl.h"
@@ -24,6 +25,7 @@
 #include "runtime/log.h"
 #include "runtime/rand.h"
 #include "runtime/replay.h"
+#include "runtime/save.h"
 
 // Run state.
 ObjectRecord *tutObjectRecords[OBJ_TUT_LEVELS];
@@ -462,8 +464,9 @@ void level_Start(int32_t level, int32_t noResume)
     levelTimer = 0;
     GIRL_POWER = 0;
     randCount = 0;
-    // Still to join as their modules arrive: checkpointLoaded, and
-    // pauseCursor unless the pause screen is up.
+    checkpointLoaded = 0;
+    // Still to join as its module arrives: pauseCursor unless the pause
+    // screen is up.
     if (gameState == GAME_STATE_REPLAY) {
         replayPos = 0;
     } else {
@@ -526,5 +529,8 @@ void level_Start(int32_t level, int32_t noResume)
     if (gameState != GAME_STATE_REPLAY) {
         levelStats.enemiesTotal = enemies;
         levelStats.pagesTotal = pages;
+    } else {
+        replayStats.enemiesTotal = enemies;
+        replayStats.pagesTotal = pages;
     }
 }

@@ -25,6 +25,7 @@
 #include "runtime/config.h"
 #include "runtime/input.h"
 #include "runtime/log.h"
+#include "runtime/save.h"
 #include "runtime/sysclock.h"
 #include "services/audio.h"
 #include "services/movie.h"
@@ -51,6 +52,9 @@ void game_Init()
         return;
     }
     sdlUp = true;
+    // The Steam layer, which names the save directory, joins here.
+    save_Init();
+    save_ReadScores();
     video_Init();
     input_Init();
     audio_Init();

@@ -21,7 +21,7 @@ int32_t  replayPos = 0;
 int32_t  replayLevel = 0;
 int32_t  replayPackedLast = -1;
 int32_t  replayRawDirty = 0;
-const char *saveDir = ".";
+const char *saveDir = "savedata";
 
 enum {
     REPLAY_HEADER_SIZE = 8,              // int32 level, int32 index of the last stream byte

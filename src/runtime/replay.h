@@ -24,7 +24,7 @@ extern int32_t  replayRawDirty;    // replayRaw is zero from here on (so replay_
 extern int32_t  replayPos;         // playback position in replayRaw
 extern int32_t  replayLevel;       // level of the current recording
 extern int32_t  replayPackedLast;  // index of the packed stream's last byte, -1 when empty
-extern const char *saveDir;        // directory of the playback file; "." until the save files set it
+extern const char *saveDir;        // the save directory, "savedata" until the Steam layer names it (save.h)
 
 bool replay_Alloc();               // both buffers; false (with the fatal line) when one fails
 void replay_Free();                // both buffers, at shutdown

@@ -118,12 +118,11 @@ const Global globals[] = {
     { "levelTimer", &levelTimer, sizeof levelTimer, K_I32 },
     { "levelAction", &levelAction, sizeof levelAction, K_I32 },
     // The enemy and page totals are left out: a watched replay keeps the
-    // figures of its own recording there on purpose.
-    { "levelStats.time", &levelStats.time, sizeof levelStats.time, K_I32 },
+    // figures of its own recording there on purpose. So are the time, kills
+    // and pages found, which only the level end writes (from the world
+    // hashed here), into replayStats while a replay is watched.
     { "levelStats.deaths", &levelStats.deaths, sizeof levelStats.deaths, K_I32 },
-    { "levelStats.kills", &levelStats.kills, sizeof levelStats.kills, K_I32 },
     { "levelStats.checkpointsUsed", &levelStats.checkpointsUsed, sizeof levelStats.checkpointsUsed, K_I32 },
-    { "levelStats.pagesFound", &levelStats.pagesFound, sizeof levelStats.pagesFound, K_I32 },
     { "levelStats.bestCombo", &levelStats.bestCombo, sizeof levelStats.bestCombo, K_I32 },
     { "noDamageFlag", &noDamageFlag, sizeof noDamageFlag, K_I32 },
     { "cameraX", &cameraX, sizeof cameraX, K_F32 },
