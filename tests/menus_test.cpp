@@ -328,9 +328,11 @@ TEST_F(Menus, ResetPromptHoldsTheKeysAndResetsProgress)
     badgeState[40] = PROGRESS_NEW;
     levelRecords[2].highScore = 999;
     hasCheckpoint[4] = 1;
+    levelSelectMax = 7;
     Press(CONFIRM);
     options_Update();
     EXPECT_EQ(resetProgressPrompt, 0);
+    EXPECT_EQ(levelSelectMax, 1);   // the level list closes again at once
     EXPECT_EQ(levelState[3], PROGRESS_LOCKED);
     EXPECT_EQ(badgeState[40], PROGRESS_LOCKED);
     EXPECT_EQ(levelRecords[2].highScore, 0);

@@ -441,17 +441,8 @@ static void save_SlotLine(const char *why, const char *path)
     log_Write("BAD Checkpoint file:", detail);
 }
 
-bool save_ReadCheckpoint()
+bool save_ParseCheckpoint(const uint8_t *data, size_t size, const char *path)
 {
-    if (gameState == GAME_STATE_REPLAY) return false;
-    char path[SAVE_PATH_MAX];
-    if (!save_SlotPath(currentLevel, easyMode, path, sizeof path)) return false;
-    uint8_t *data = nullptr;
-    size_t size = 0;
-    if (save_Load(path, &data, &size) != 0) {
-        save_SlotLine("cannot be read", path);
-        return false;
-    }
     // The frame around the entity block is checked whole before anything is
     // taken from it, so a bad slot never half-loads a level.
     ByteReader r = bytes_Reader(data, size);
@@ -486,7 +477,6 @@ bool save_ReadCheckpoint()
         if (!checkpoint_ReadEntities(&block) || block.failed || bytes_Remaining(&block) != 0)
             why = "its entity block is malformed";
     }
-    bytes_FreeFile(data);
     if (why) {
         save_SlotLine(why, path);
         return false;
@@ -501,6 +491,22 @@ bool save_ReadCheckpoint()
     levelStats.bestCombo = combo;
     checkpointLoaded = 1;
     return true;
+}
+
+bool save_ReadCheckpoint()
+{
+    if (gameState == GAME_STATE_REPLAY) return false;
+    char path[SAVE_PATH_MAX];
+    if (!save_SlotPath(currentLevel, easyMode, path, sizeof path)) return false;
+    uint8_t *data = nullptr;
+    size_t size = 0;
+    if (save_Load(path, &data, &size) != 0) {
+        save_SlotLine("cannot be read", path);
+        return false;
+    }
+    bool ok = save_ParseCheckpoint(data, size, path);
+    bytes_FreeFile(data);
+    return ok;
 }
 
 int32_t saveClearCalls = 0;

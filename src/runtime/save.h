@@ -53,7 +53,9 @@ bool save_SlotPath(int32_t level, int32_t easy, char *out, size_t size);
 // start-up read does (exposed for tests and the fuzz target); path only
 // names the file in the log lines.
 void save_ParseScores(const uint8_t *data, size_t size, const char *path);
-// Decodes a legacy stats.bin image the same way.
+// Decodes a slot file image of currentLevel as save_ReadCheckpoint does.
+bool save_ParseCheckpoint(const uint8_t *data, size_t size, const char *path);
+// Decodes a legacy stats.bin image the same way as scores.bin.
 void save_ParseStats(const uint8_t *data, size_t size, const char *path);
 // Writes bytes to path through a temporary file, fsync and rename; false
 // (the old file untouched) when any step fails.
