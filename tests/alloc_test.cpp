@@ -1,11 +1,20 @@
-// alloc_test.cpp — nothing is allocated per logic step: 600 steps of
+// alloc_test.cpp — nothing is allocated per frame: 600 frames of the main
+// loop's real frame (the logic step, the scene drawing and the swap) of
 // scripted play on story level 1 (running, jumping and swinging into its
-// shamblers, through the keyboard path a player uses) take nothing from the
-// heap. Allocations are counted by replacing the C allocator of this test
-// program with one that counts and hands on to glibc's, or, under
-// AddressSanitizer, which owns the allocator, through its allocation hook.
+// shamblers, through the keyboard path a player uses) ask the heap for
+// nothing from the game's own code. Allocations are counted by replacing
+// the C allocator and operator new of this test program with ones that
+// count and hand on to glibc's; a call counts when it comes from the
+// program's own code. The OpenGL driver, the window system and SDL, which
+// are shared libraries, allocate inside their own calls as they please and
+// are not counted.
+//
+// Under AddressSanitizer, which owns the allocator, the count comes from
+// its allocation hook, which cannot tell who called: there the test runs
+// the logic steps alone (no drawing, no driver) and counts every call.
 #include <gtest/gtest.h>
 
+#include <execinfo.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -55,9 +64,12 @@ std::atomic<size_t> allocFirstSize{ 0 };
 std::atomic<int> allocFirstStep{ -1 };
 std::atomic<int> allocStep{ 0 };
 
+// Set on the thread that runs the frames while it counts.
+thread_local bool allocGameThread = false;
+
 void allocNote(size_t size)
 {
-    if (!allocCounting.load(std::memory_order_relaxed)) return;
+    if (!allocCounting.load(std::memory_order_relaxed) || !allocGameThread) return;
     if (allocCount.fetch_add(1, std::memory_order_relaxed) == 0) {
         allocFirstSize.store(size, std::memory_order_relaxed);
         allocFirstStep.store(allocStep.load(std::memory_order_relaxed), std::memory_order_relaxed);
@@ -87,10 +99,47 @@ void allocInstall()
 
 #else
 
+// The program's own code, from the linker's symbols for the executable.
+extern "C" char __executable_start, etext;
+
+namespace {
+
+bool allocInProgram(const void *address)
+{
+    const char *at = (const char *)address;
+    return at >= &__executable_start && at < &etext;
+}
+
+thread_local bool allocUnwinding = false;
+
+// A call from the program's code counts, unless a shared library is on the
+// stack just above it: the C++ library's templates compiled into the
+// program also serve the driver's own strings.
+void allocNoteFrom(size_t size, const void *caller)
+{
+    if (!allocCounting.load(std::memory_order_relaxed) || !allocGameThread || allocUnwinding) return;
+    if (!allocInProgram(caller)) return;
+    allocUnwinding = true;
+    void *frames[12];
+    int n = backtrace(frames, 12);
+    allocUnwinding = false;
+    for (int i = 1; i < n; i++)
+        if (!allocInProgram(frames[i])) return;
+    allocNote(size);
+}
+
+// The unwinder loads itself on its first use; that happens before counting.
+void allocWarmUnwinder()
+{
+    void *frames[2];
+    backtrace(frames, 2);
+}
+
+}  // namespace
+
 // glibc lets a program replace malloc, calloc, realloc and free; these count
 // and hand every call on to glibc's own allocator, so blocks from its other
-// entry points (memalign and the like) are freed by the same heap. C++'s
-// operator new takes its blocks from malloc and is counted there.
+// entry points (memalign and the like) are freed by the same heap.
 extern "C" {
 void *__libc_malloc(size_t size);
 void *__libc_calloc(size_t count, size_t size);
@@ -99,27 +148,48 @@ void __libc_free(void *p);
 
 void *malloc(size_t size) noexcept
 {
-    allocNote(size);
+    allocNoteFrom(size, __builtin_return_address(0));
     return __libc_malloc(size);
 }
 
 void *calloc(size_t count, size_t size) noexcept
 {
-    allocNote(count * size);
+    allocNoteFrom(count * size, __builtin_return_address(0));
     return __libc_calloc(count, size);
 }
 
 void *realloc(void *p, size_t size) noexcept
 {
-    allocNote(size);
+    allocNoteFrom(size, __builtin_return_address(0));
     return __libc_realloc(p, size);
 }
 
 void free(void *p) noexcept { __libc_free(p); }
 }
 
+// operator new, which would otherwise reach malloc from the C++ library,
+// is counted at its own caller.
+void *operator new(size_t size)
+{
+    allocNoteFrom(size, __builtin_return_address(0));
+    void *p = __libc_malloc(size ? size : 1);
+    if (!p) std::abort();
+    return p;
+}
+void *operator new[](size_t size)
+{
+    allocNoteFrom(size, __builtin_return_address(0));
+    void *p = __libc_malloc(size ? size : 1);
+    if (!p) std::abort();
+    return p;
+}
+void operator delete(void *p) noexcept { __libc_free(p); }
+void operator delete[](void *p) noexcept { __libc_free(p); }
+void operator delete(void *p, size_t) noexcept { __libc_free(p); }
+void operator delete[](void *p, size_t) noexcept { __libc_free(p); }
+
 namespace {
-void allocInstall() {}
+void allocInstall() { allocWarmUnwinder(); }
 }  // namespace
 
 #endif
@@ -167,10 +237,14 @@ std::vector<ScriptStep> PlayScript()
     return s;
 }
 
-TEST_F(AllocTest, SixHundredStepsOfPlayOnStoryLevelOneAllocateNothing)
+TEST_F(AllocTest, SixHundredFramesOfPlayOnStoryLevelOneAllocateNothing)
 {
     allocInstall();
     const std::vector<ScriptStep> script = PlayScript();
+#ifndef QG_ALLOC_HOOKS
+    DetFrameScope frame;
+    ASSERT_TRUE(frame.ok) << frame.failure << "\n" << Log();
+#endif
 
     // SDL's event queue takes an entry from the heap only while its list of
     // spent entries is empty, and it starts empty: the first poll would
@@ -197,15 +271,21 @@ TEST_F(AllocTest, SixHundredStepsOfPlayOnStoryLevelOneAllocateNothing)
 
     allocCount.store(0);
     allocFirstStep.store(-1);
+    allocGameThread = true;
     allocCounting.store(1);
     for (size_t i = 0; i < script.size(); i++) {
         allocStep.store((int)i + 1, std::memory_order_relaxed);
+#ifdef QG_ALLOC_HOOKS
         det_Step(script[i]);
+#else
+        det_Frame(script[i]);
+#endif
     }
     allocCounting.store(0);
+    allocGameThread = false;
     det_ReleaseKeys();
 
-    EXPECT_EQ(allocCount.load(), 0) << "the first allocation came in step " << allocFirstStep.load() << " ("
+    EXPECT_EQ(allocCount.load(), 0) << "the first allocation came in frame " << allocFirstStep.load() << " ("
                                     << allocFirstSize.load() << " bytes)";
 
     // The play was a fight: blood was spilt and a shambler was hurt.

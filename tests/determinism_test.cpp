@@ -1,4 +1,5 @@
-// determinism_test.cpp — the replay harness with the real heroine: a scripted
+// determinism_test.cpp — the replay harness with the real heroine, played
+// through the main loop's real frame with FORCE_30FPS off and on: a scripted
 // run through story level 1 from the spawn to the goal that replays to
 // identical hashes, the recording of that run kept as a fixture, and the
 // harness's report of a deliberately perturbed replay.
@@ -76,8 +77,21 @@ std::vector<ScriptStep> RouteScript()
     return s;
 }
 
-class DeterminismTest : public GeneratedWorldTest {
+// The parameter is FORCE_30FPS, for the recording and its playback.
+class DeterminismTest : public GeneratedWorldTest, public ::testing::WithParamInterface<int32_t> {
 };
+
+std::string ModeName(const ::testing::TestParamInfo<int32_t> &info)
+{
+    return info.param ? "Force30fps" : "Sixty";
+}
+
+// The kept recording of each mode. A frame of FORCE_30FPS holds its keys
+// for both of its steps, so its recording differs from the other's.
+std::string Fixture(int32_t force30fps)
+{
+    return force30fps ? std::string(QG_TEST_FIXTURES) + "/level1_run_30fps.rpy" : FIXTURE;
+}
 
 } // namespace
 
@@ -86,19 +100,24 @@ TEST(DeterminismHarness, FieldTableCoversTheEntityRecord)
     EXPECT_EQ(det_CheckFieldTable(), "");
 }
 
-TEST_F(DeterminismTest, LevelOneRouteReachesTheGoalAndReplaysIdentically)
+TEST_P(DeterminismTest, LevelOneRouteReachesTheGoalAndReplaysIdentically)
 {
     DeterminismRun run;
     run.level = 1;
     run.script = RouteScript();
+    run.force30fps = GetParam();
     DeterminismReport r = det_Run(run);
     ASSERT_TRUE(r.ran) << r.Describe() << "\n" << Log();
     EXPECT_EQ(r.firstStep, -1) << r.Describe();
-
-    // The goal ends the level in the route's last step: results once, the
+    // The goal ends the level in the route's last frame: results once, the
     // results screen live and the replay results screen in playback.
-    EXPECT_EQ(r.steps, (int32_t)run.script.size());
-    EXPECT_EQ(r.live.step, (int32_t)run.script.size());
+    // With FORCE_30FPS the keys held frame by frame bring her there one
+    // step later, in the main step of the route's last frame (the script
+    // has an odd number of steps).
+    const int32_t goalStep = (int32_t)run.script.size() + GetParam();
+    EXPECT_EQ(r.steps, goalStep);
+    EXPECT_EQ(r.frames, GetParam() ? ((int32_t)run.script.size() + 1) / 2 : (int32_t)run.script.size());
+    EXPECT_EQ(r.live.step, goalStep);
     EXPECT_EQ(r.live.state, GAME_STATE_FRONT_END);
     EXPECT_EQ(r.live.screen, SCREEN_RESULTS);
     EXPECT_EQ(r.live.resultsCalls, 1);
@@ -114,15 +133,16 @@ TEST_F(DeterminismTest, LevelOneRouteReachesTheGoalAndReplaysIdentically)
     std::string written = dir.path + "/playback.rpy";
     std::string recording = ReadFileText(written);
     ASSERT_FALSE(recording.empty());
+    const std::string fixture = Fixture(GetParam());
     if (getenv("QG_UPDATE_FIXTURES")) {
-        ASSERT_TRUE(WriteFileText(FIXTURE, recording)) << FIXTURE;
+        ASSERT_TRUE(WriteFileText(fixture, recording)) << fixture;
     }
-    EXPECT_EQ(recording, ReadFileText(FIXTURE)) << "the route no longer records " << FIXTURE;
+    EXPECT_EQ(recording, ReadFileText(fixture)) << "the route no longer records " << fixture;
 }
 
-TEST_F(DeterminismTest, KeptLevelOneRecordingPlaysToTheGoalTheSameEachTime)
+TEST_P(DeterminismTest, KeptLevelOneRecordingPlaysToTheGoalTheSameEachTime)
 {
-    DeterminismPlayback first = det_PlayFile(FIXTURE);
+    DeterminismPlayback first = det_PlayFile(Fixture(GetParam()), GetParam());
     ASSERT_TRUE(first.loaded) << first.failure << "\n" << Log();
     EXPECT_EQ(first.level, 1);
     ASSERT_GT(first.frames, 0);
@@ -132,17 +152,23 @@ TEST_F(DeterminismTest, KeptLevelOneRecordingPlaysToTheGoalTheSameEachTime)
     EXPECT_EQ(first.end.screen, SCREEN_REPLAY_RESULTS);
     EXPECT_EQ(first.end.resultsCalls, 1);
 
-    DeterminismPlayback again = det_PlayFile(FIXTURE);
+    EXPECT_EQ(first.hashSteps.back(), first.frames);
+    EXPECT_EQ(first.hashes.size(), GetParam() ? (size_t)(first.frames + 1) / 2 + 1 : (size_t)first.frames + 1);
+
+    DeterminismPlayback again = det_PlayFile(Fixture(GetParam()), GetParam());
     ASSERT_TRUE(again.loaded) << again.failure;
     EXPECT_EQ(again.hashes, first.hashes);
 }
 
-TEST_F(DeterminismTest, PerturbedReplayIsReportedAtItsStep)
+TEST_P(DeterminismTest, PerturbedReplayIsReportedAtItsStep)
 {
-    const int32_t step = 48;   // running right from the spawn
+    // Running right from the spawn; with FORCE_30FPS the main step of its
+    // frame, so the frame that ends there is the first to differ.
+    const int32_t step = 48;
     DeterminismRun run;
     run.level = 1;
     run.script = RouteScript();
+    run.force30fps = GetParam();
     run.beforeReplay = [step] {
         InputFrame f = {};
         replay_DecodeStep(replayRaw[step - 1], &f);   // the byte of that step
@@ -159,3 +185,5 @@ TEST_F(DeterminismTest, PerturbedReplayIsReportedAtItsStep)
     EXPECT_NE(text.find(": vx: "), std::string::npos) << text;
     EXPECT_EQ(text.find("did not repeat"), std::string::npos) << text;
 }
+
+INSTANTIATE_TEST_SUITE_P(BothFrameModes, DeterminismTest, ::testing::Values(0, 1), ModeName);

@@ -636,7 +636,8 @@ TEST_F(ShamblerTest, DeathAndReachFramesAreRequiredByTheContentCheck)
 
 // The real heroine and the shamblers of story level 1, blood, scoring and
 // all, recorded and replayed by the determinism harness.
-class ShamblerFight : public GeneratedWorldTest {
+// The parameter is FORCE_30FPS.
+class ShamblerFight : public GeneratedWorldTest, public ::testing::WithParamInterface<int32_t> {
 };
 
 // She walks to the first shambler and kicks it, jumps and swings in the
@@ -665,25 +666,23 @@ std::vector<ScriptStep> FightScript()
         add(5, -1, 0, 0, 0);
     }
     add(60, 1, 0, 0, 0);
-    // Back at the first shambler: swings on the run until it falls.
+    // Back at the first shambler: swings on the run until it falls. Every
+    // tap of the script falls on an even step, so that a frame of two steps
+    // (FORCE_30FPS) holds it too.
     for (int k = 0; k < 10; k++) {
         add(8, -1, 0, 0, 0);
         add(1, -1, 0, 0, 1);
-        add(8, 0, 0, 0, 0);
+        add(9, 0, 0, 0, 0);
     }
     return s;
 }
 
-TEST_F(ShamblerFight, ScriptedFightReplaysToIdenticalHashes)
+TEST_P(ShamblerFight, ScriptedFightReplaysToIdenticalHashes)
 {
     DeterminismRun run;
     run.level = 1;
     run.script = FightScript();
-    // The hurt flash runs down only in drawn frames, which the harness does
-    // not draw, and no level start clears it: the replay starts from the
-    // value the live run left, so it goes back to that of the live start.
-    int32_t flashAtStart = hurtFlashTimer;
-    run.beforeReplay = [flashAtStart] { hurtFlashTimer = flashAtStart; };
+    run.force30fps = GetParam();
     DeterminismReport r = det_Run(run);
     ASSERT_TRUE(r.ran) << r.Describe() << "\n" << ReadFileText(logPath);
     EXPECT_EQ(r.firstStep, -1) << r.Describe();
@@ -718,5 +717,10 @@ TEST_F(ShamblerFight, ScriptedFightReplaysToIdenticalHashes)
     EXPECT_GT(splatters, 0);
     EXPECT_GT(hers, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothFrameModes, ShamblerFight, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int32_t> &info) {
+                             return std::string(info.param ? "Force30fps" : "Sixty");
+                         });
 
 }   // namespace

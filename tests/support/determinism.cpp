@@ -19,9 +19,12 @@
 #include "gameplay/score.h"
 #include "gameplay/world.h"
 #include "graphics/camera.h"
+#include "graphics/frames.h"
 #include "graphics/fx.h"
+#include "graphics/gfx.h"
 #include "graphics/map.h"
 #include "graphics/postfx.h"
+#include "graphics/video.h"
 #include "runtime/bytes.h"
 #include "runtime/config.h"
 #include "runtime/game.h"
@@ -424,6 +427,91 @@ void det_Step(const ScriptStep &keys)
     game_LevelStep();
 }
 
+void det_Frame(const ScriptStep &keys)
+{
+    pressKeys(keys);
+    game_Frame();
+}
+
+namespace {
+
+// The fake clock: the pacing's sleep advances it, so a frame never waits.
+uint32_t fakeTicks = 0;
+uint32_t fakeGetTicks() { return fakeTicks; }
+void fakeDelay(uint32_t ms) { fakeTicks += ms; }
+
+} // namespace
+
+DetFrameScope::DetFrameScope(int32_t force30fps)
+{
+    savedClock = sysClock;
+    sysClock.getTicks = fakeGetTicks;
+    sysClock.delay = fakeDelay;
+    savedForce = FORCE_30FPS;
+    FORCE_30FPS = force30fps;
+    if (sdlWindow && renderScene) {
+        ok = true;
+        return;
+    }
+    // A window of the default size in a window, read from a settings file of
+    // its own so that nothing else the test has set is touched.
+    savedFullscreen = FULLSCREEN;
+    savedW = SCREEN_X;
+    savedH = SCREEN_Y;
+    savedFit = FIT_TO_SCREEN;
+    savedConfigPath = configFilePath;
+    configPath = std::string(saveDir) + "/det_config.txt";
+    FILE *f = fopen(configPath.c_str(), "w");
+    if (!f) {
+        failure = "cannot write " + configPath;
+        return;
+    }
+    fputs("FULLSCREEN = 0\nSCREEN_X = 427\nSCREEN_Y = 240\nFIT_TO_SCREEN = 0\n", f);
+    fclose(f);
+    configFilePath = configPath.c_str();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        failure = std::string("no video: ") + SDL_GetError();
+        configFilePath = savedConfigPath;
+        return;
+    }
+    opened = true;
+    // Frame tables parsed without a window give way to the loader's own.
+    reparseFrames = false;
+    for (int32_t i = 0; i < FR_MAX_TYPES * AN_ACTION_MAX && !reparseFrames; i++) reparseFrames = frameCounts[i] > 0;
+    if (reparseFrames) frames_ReleaseTables(false);
+    int32_t stateBefore = gameState;
+    video_Init();
+    if (gameState != stateBefore) failure = "the window's start-up failed (see the log)";
+    else if (!sdlWindow || !renderScene) failure = "the window did not open (see the log)";
+    gameState = stateBefore;
+    ok = failure.empty();
+}
+
+DetFrameScope::~DetFrameScope()
+{
+    det_ReleaseKeys();
+    sysClock = savedClock;
+    FORCE_30FPS = savedForce;
+    if (!opened) return;
+    gfx_FreeAll();
+    video_CloseWindow();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    configFilePath = savedConfigPath;
+    FULLSCREEN = savedFullscreen;
+    SCREEN_X = savedW;
+    SCREEN_Y = savedH;
+    FIT_TO_SCREEN = savedFit;
+    remove(configPath.c_str());
+    if (reparseFrames) {
+        uint8_t *data = nullptr;
+        size_t size = 0;
+        if (bytes_LoadFile("Content/frameData.bin", &data, &size, 64u << 20)) {
+            frames_ParseChecked(data, size, "Content/frameData.bin");
+            bytes_FreeFile(data);
+        }
+    }
+}
+
 std::vector<StateBlock> det_Capture()
 {
     std::vector<StateBlock> blocks;
@@ -616,9 +704,61 @@ void noteEnd(DeterminismEnd *end, int32_t step, int32_t inState, int32_t results
 
 } // namespace
 
+namespace {
+
+// Hashes of a run's frames by the step each was taken at.
+struct FrameHashes {
+    std::vector<int32_t> steps;
+    std::vector<std::vector<uint64_t>> blocks;
+    const std::vector<uint64_t> *At(int32_t step) const
+    {
+        for (size_t i = 0; i < steps.size(); i++)
+            if (steps[i] == step) return &blocks[i];
+        return nullptr;
+    }
+};
+
+ScriptStep scriptAt(const std::vector<ScriptStep> &script, size_t step)
+{
+    return step < script.size() ? script[step] : ScriptStep{};
+}
+
+// The frames of the script from the level start, each holding the keys of
+// its first step. Stops after the frame in which the level is left, or
+// once the script is spent.
+void playScript(const DeterminismRun &run, int32_t frames, DeterminismReport *r, FrameHashes *out,
+                int32_t resultsBefore, bool *recordingOk)
+{
+    int32_t perFrame = FORCE_30FPS ? 2 : 1;
+    for (int32_t frame = 0; frame < frames; frame++) {
+        int32_t before = replayFrames;
+        det_Frame(scriptAt(run.script, (size_t)before));
+        if (out) {
+            out->steps.push_back(replayFrames);
+            out->blocks.push_back(hashes(det_Capture()));
+        }
+        if (!r) continue;
+        r->frames++;
+        r->steps = replayFrames;
+        noteEnd(&r->live, r->steps, GAME_STATE_LEVEL, resultsBefore);
+        if (r->live.step >= 0) break;
+        if (replayFrames != before + perFrame) *recordingOk = false;
+    }
+}
+
+} // namespace
+
 DeterminismReport det_Run(const DeterminismRun &run)
 {
     DeterminismReport r;
+    DetFrameScope scope(run.force30fps);
+    if (!scope.ok) {
+        r.failure = scope.failure;
+        gameState = GAME_STATE_FRONT_END;
+        return r;
+    }
+    int32_t recordMode = run.force30fps ? 1 : 0;
+    int32_t replayMode = run.replayForce30fps < 0 ? recordMode : (run.replayForce30fps ? 1 : 0);
 
     // Live play, recorded by input_Update as the game records it, until the
     // script ends or the level is left (the goal hands over to the results).
@@ -629,21 +769,19 @@ DeterminismReport det_Run(const DeterminismRun &run)
         gameState = GAME_STATE_FRONT_END;
         return r;
     }
-    std::vector<std::vector<uint64_t>> recorded;
+    FrameHashes recorded;
     // The world as the recording began, kept whole: a level start that does
     // not reset everything shows at step 0 and is named against this.
     std::vector<StateBlock> liveStart = det_Capture();
-    recorded.push_back(hashes(liveStart));
-    for (const ScriptStep &k : run.script) {
-        det_Step(k);
-        recorded.push_back(hashes(det_Capture()));
-        r.steps++;
-        noteEnd(&r.live, r.steps, GAME_STATE_LEVEL, resultsBefore);
-        if (r.live.step >= 0) break;
-    }
+    recorded.steps.push_back(0);
+    recorded.blocks.push_back(hashes(liveStart));
+    int32_t perFrame = recordMode ? 2 : 1;
+    int32_t scriptFrames = ((int32_t)run.script.size() + perFrame - 1) / perFrame;
+    bool recordingOk = true;
+    playScript(run, scriptFrames, &r, &recorded, resultsBefore, &recordingOk);
     det_ReleaseKeys();
-    if (replayFrames != r.steps) {
-        r.failure = "recorded " + std::to_string(replayFrames) + " steps of " + std::to_string(r.steps);
+    if (!recordingOk) {
+        r.failure = "a frame recorded other than " + std::to_string(perFrame) + " steps";
         gameState = GAME_STATE_FRONT_END;
         return r;
     }
@@ -668,36 +806,47 @@ DeterminismReport det_Run(const DeterminismRun &run)
     if (run.beforeReplay) run.beforeReplay();
     r.ran = true;
 
-    // Playback: no keys held; the recorded bytes drive every step.
+    // Playback: no keys held; the recorded bytes drive every step. Frames
+    // are compared where both runs took a hash at the same step.
+    FORCE_30FPS = replayMode;
     resultsBefore = resultsCalls();
     gameState = GAME_STATE_REPLAY;
     levelAction = LEVEL_ACTION_NONE;
     restBetweenRuns();
     level_Start(replayLevel, 1);
     std::vector<StateBlock> mismatch;
-    for (int32_t step = 0; step <= r.steps; step++) {
-        if (step > 0) det_Step(ScriptStep{});
-        std::vector<StateBlock> now = det_Capture();
-        if (hashes(now) != recorded[(size_t)step]) {
-            r.firstStep = step;
-            mismatch = std::move(now);
-            break;
+    int32_t step = 0;
+    while (true) {
+        const std::vector<uint64_t> *want = recorded.At(step);
+        if (want) {
+            std::vector<StateBlock> now = det_Capture();
+            if (hashes(now) != *want) {
+                r.firstStep = step;
+                mismatch = std::move(now);
+                break;
+            }
         }
         if (step > 0) noteEnd(&r.replay, step, GAME_STATE_REPLAY, resultsBefore);
+        if (step >= r.steps || gameState != GAME_STATE_REPLAY) break;
+        det_Frame(ScriptStep{});
+        step = replayPos;
     }
     if (r.firstStep < 0) {
         gameState = GAME_STATE_FRONT_END;
         return r;
     }
 
-    // Which fields: play the script again up to the differing step (it
+    // Which fields: play the script again up to the differing frame (it
     // reproduces the recorded hashes, or that is itself a desync) and
     // compare the two worlds there block by block.
+    FORCE_30FPS = recordMode;
     startLive(run.level);
-    for (int32_t step = 1; step <= r.firstStep; step++) det_Step(run.script[(size_t)step - 1]);
+    int32_t framesThere = 0;
+    for (size_t i = 1; i < recorded.steps.size() && recorded.steps[i] <= r.firstStep; i++) framesThere++;
+    playScript(run, framesThere, nullptr, nullptr, 0, nullptr);
     det_ReleaseKeys();
     std::vector<StateBlock> again = det_Capture();
-    if (hashes(again) != recorded[(size_t)r.firstStep]) {
+    if (hashes(again) != *recorded.At(r.firstStep)) {
         r.differences.push_back("the live run itself did not repeat at this step");
         if (r.firstStep == 0) again = std::move(liveStart);
     }
@@ -707,7 +856,7 @@ DeterminismReport det_Run(const DeterminismRun &run)
     return r;
 }
 
-DeterminismPlayback det_PlayFile(const std::string &path)
+DeterminismPlayback det_PlayFile(const std::string &path, int32_t force30fps)
 {
     DeterminismPlayback p;
     det_ReleaseKeys();
@@ -734,17 +883,25 @@ DeterminismPlayback det_PlayFile(const std::string &path)
     p.level = replayLevel;
     p.frames = replayFrames;
 
+    DetFrameScope scope(force30fps);
+    if (!scope.ok) {
+        p.failure = scope.failure;
+        p.loaded = false;
+        return p;
+    }
     int32_t resultsBefore = resultsCalls();
     gameState = GAME_STATE_REPLAY;
     levelAction = LEVEL_ACTION_NONE;
     restBetweenRuns();
     level_Start(replayLevel, 1);
     p.hashes.push_back(det_HashWorld());
+    p.hashSteps.push_back(0);
     // The step after the last byte hands back to the front end by itself.
-    for (int32_t step = 1; step <= p.frames + 1 && gameState == GAME_STATE_REPLAY; step++) {
-        det_Step(ScriptStep{});
+    while (gameState == GAME_STATE_REPLAY && replayPos <= p.frames) {
+        det_Frame(ScriptStep{});
         p.hashes.push_back(det_HashWorld());
-        noteEnd(&p.end, step, GAME_STATE_REPLAY, resultsBefore);
+        p.hashSteps.push_back(replayPos);
+        noteEnd(&p.end, replayPos, GAME_STATE_REPLAY, resultsBefore);
     }
     gameState = GAME_STATE_FRONT_END;
     return p;
