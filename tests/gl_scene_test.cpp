@@ -20,6 +20,7 @@
 #include "graphics/frames.h"
 #include "graphics/gfx.h"
 #include "graphics/map.h"
+#include "graphics/parallax.h"
 #include "graphics/postfx.h"
 #include "graphics/render.h"
 #include "graphics/tiles.h"
@@ -91,6 +92,9 @@ TEST_F(SceneWindow, StoryLevelOneShowsItsTilesAndTheHeroineWhereTheCameraPutsThe
     ASSERT_GT(mapWidth, 0);
     EXPECT_EQ(currentLevel, 1);
 
+    // The parallax has its own picture test; here the cells without tiles
+    // show the cleared background.
+    parallaxCount = 0;
     // A few steps of the camera settle the follow point on her.
     for (int i = 0; i < 30; i++) camera_Update();
     float sx = truncf(cameraX * 0.75f), sy = truncf(cameraY * 0.75f);

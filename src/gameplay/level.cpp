@@ -17,6 +17,7 @@
 #include "graphics/frames.h"
 #include "graphics/fx.h"
 #include "graphics/map.h"
+#include "graphics/parallax.h"
 #include "graphics/postfx.h"
 #include "graphics/theme.h"
 #include "runtime/bytes.h"
@@ -483,7 +484,8 @@ void level_Start(int32_t level, int32_t noResume)
     combat_ClearTables();
     sprites_ClearRings();
     gib_Reset();
-    // Parallax and decals select the level here, before the map.
+    parallax_SetLevel(level);
+    // The decals select the level here, before the map.
     map_Load(level);
     level_SpawnObjects(level);
     // A saved checkpoint slot is resumed here (unless noResume or a

@@ -5,6 +5,7 @@
 #include "graphics/font.h"
 #include "graphics/frames.h"
 #include "graphics/fx.h"
+#include "graphics/parallax.h"
 #include "graphics/theme.h"
 #include "graphics/tiles.h"
 #include "graphics/video.h"
@@ -23,7 +24,7 @@ void gfx_FreeAll()
     frames_Free();
     fx_Free();
     hud_Free();
-    // The parallax releases here once it exists.
+    parallax_Free();
     tiles_Free();
     // The level labels release here once they exist.
     font_Free();

@@ -12,6 +12,7 @@
 #include "gameplay/hud.h"
 #include "graphics/camera.h"
 #include "graphics/frames.h"
+#include "graphics/parallax.h"
 #include "graphics/fx.h"
 #include "graphics/postfx.h"
 #include "graphics/tiles.h"
@@ -134,9 +135,12 @@ void render_Scene()
 
     if (FULLSCREEN == 1 && (levelTimer & 0xFF) == 0 && render_Layer(LAYER_CLEAR)) glClear(GL_COLOR_BUFFER_BIT);
     if (render_Layer(LAYER_EFFECT_TIMERS)) postfx_Update();
-    // The parallax background is still to come; a cleared screen stands in
-    // for it so that nothing of the last frame shows through.
-    if (render_Layer(LAYER_BACKGROUND)) glClear(GL_COLOR_BUFFER_BIT);
+    if (render_Layer(LAYER_BACKGROUND)) {
+        // A level whose table held nothing drawable still shows no trace
+        // of the last frame behind it.
+        if (parallaxCount == 0) glClear(GL_COLOR_BUFFER_BIT);
+        parallax_Draw(wx, wy);
+    }
     if (render_Layer(LAYER_BUILD_DRAW_LISTS)) sprites_BuildDrawLists(wx, wy);
     if (render_Layer(LAYER_SPRITES_BACKGROUND)) sprites_DrawBackground(sx, sy);
     if (render_Layer(LAYER_TILE_OUTLINES)) tiles_DrawOutline((float)wx, (float)wy);

@@ -13,6 +13,7 @@
 #include "graphics/frames.h"
 #include "graphics/fx.h"
 #include "graphics/image.h"
+#include "graphics/parallax.h"
 #include "graphics/render.h"
 #include "graphics/tiles.h"
 #include "runtime/config.h"
@@ -388,6 +389,7 @@ void video_Init()
 
     // The level-independent loaders, in their fixed order.
     fx_Load();
+    parallax_LoadData();
     tiles_Load();
     frames_Load();
     hud_Load();

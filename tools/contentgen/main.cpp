@@ -66,6 +66,7 @@ int main(int argc, char **argv)
         { "videos", cg_Videos },
         { "hud", cg_Hud },
         { "themes", cg_Themes },
+        { "parallax", cg_Parallax },
         { "bench level", cg_BenchLevel },
     };
     for (const Group &g : groups) {
