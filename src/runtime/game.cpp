@@ -13,6 +13,7 @@
 #include "gameplay/bomber.h"
 #include "gameplay/sensor.h"
 #include "gameplay/shambler.h"
+#include "gameplay/stabby.h"
 #include "gameplay/switch.h"
 #include "gameplay/timer.h"
 #include "gameplay/upstriker.h"
@@ -67,6 +68,7 @@ void game_Init()
     gib_Register();
     upstriker_Register();
     bomber_Register();
+    stabby_Register();
     movie_Init();
     frontend_Load();
     // The menus' unlock counts and markers from what the records hold.

@@ -10,6 +10,7 @@
 #include "gameplay/level.h"
 #include "gameplay/score.h"
 #include "gameplay/shambler.h"
+#include "gameplay/stabby.h"
 #include "gameplay/upstriker.h"
 #include "graphics/camera.h"
 #include "graphics/frames.h"
@@ -86,6 +87,7 @@ void EnemyWorldTest::SetUp()
     shambler_Register();
     upstriker_Register();
     bomber_Register();
+    stabby_Register();
 
     Entity *g = &ents[0];
     g->id = 0;

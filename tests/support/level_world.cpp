@@ -11,6 +11,7 @@
 #include "gameplay/score.h"
 #include "gameplay/sensor.h"
 #include "gameplay/shambler.h"
+#include "gameplay/stabby.h"
 #include "gameplay/switch.h"
 #include "gameplay/timer.h"
 #include "gameplay/upstriker.h"
@@ -56,6 +57,7 @@ void GeneratedWorldTest::SetUp()
     gib_Register();
     upstriker_Register();
     bomber_Register();
+    stabby_Register();
     gameState = GAME_STATE_FRONT_END;
 }
 

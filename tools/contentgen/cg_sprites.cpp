@@ -1158,7 +1158,9 @@ void cg_Stabby()
                box(-12, 11, -76, -4) };
     enemy_Anim(k, 1, 6, 7, e_Stand, k.body);
     enemy_Anim(k, 3, 8, 3, e_Run, k.body);
-    enemy_Anim(k, 5, 2, 2, e_Crouch, k.low);
+    // The take-off: its first frame lasts 3 steps, two of which give the
+    // jump its upward push (a rise of about three tiles).
+    for (int i = 0; i < 2; i++) enemy_Add(k, 5, e_Crouch(k, (float)i / 2.0f), i == 0 ? 3 : 2, k.low, NO_BOX, k.low);
     enemy_Anim(k, 6, 2, 4, e_Fall, k.body);
     enemy_Anim(k, 7, 2, 4, e_Fall, k.body);
     enemy_Anim(k, 8, 2, 4, e_Fall, k.body);
