@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <SDL.h>
+
 #include "frontend/levelselect.h"
 #include "frontend/mainmenu.h"
 #include "frontend/screens.h"
@@ -13,8 +15,11 @@
 #include "gameplay/tutorial.h"
 #include "gameplay/world.h"
 #include "graphics/font.h"
+#include "graphics/image.h"
 #include "graphics/video.h"
+#include "runtime/bytes.h"
 #include "runtime/input.h"
+#include "runtime/log.h"
 #include "runtime/save.h"
 #include "services/audio.h"
 #include "services/movie.h"
@@ -342,6 +347,91 @@ static void assets_BuildCredits()
 }
 
 // ---------------------------------------------------------------------------
+// Sheets decoded ahead on a thread of their own. The two largest sheets are
+// only shown past the main menu, and decoding them took most of the time to
+// the first menu frame; their files are read and their headers checked at
+// start-up as before (so a missing or damaged file stops the game there),
+// their textures and lists are made at once, and the pixels arrive while
+// the opening video plays. A screen that shows them waits for them.
+
+struct DeferredPicture {
+    const char *path;
+    GLuint *texture;
+    int32_t *size;
+    uint8_t *file;          // the file, read at start-up; freed by the thread
+    size_t fileSize;
+    uint8_t *pixels;        // decoded by the thread
+    int32_t uploadW, uploadH;
+    int32_t status;
+    ImageFailure failure;   // the line to log when the decoding failed
+};
+
+// Run state: from frontend_Load until the pixels are uploaded.
+static DeferredPicture deferredPictures[2];
+static int32_t deferredCount = 0;
+static SDL_Thread *deferredThread = nullptr;
+static SDL_atomic_t deferredDone;
+
+static int assets_DecodeDeferred(void *)
+{
+    for (int32_t i = 0; i < deferredCount; i++) {
+        DeferredPicture *d = &deferredPictures[i];
+        d->failure.failed = false;
+        imageFailureNote = &d->failure;
+        int32_t w = 0, h = 0;
+        d->status = image_Decode(d->file, d->fileSize, d->path, &d->pixels, &w, &h, &d->uploadW, &d->uploadH);
+        imageFailureNote = nullptr;
+        bytes_FreeFile(d->file);
+        d->file = nullptr;
+    }
+    SDL_AtomicSet(&deferredDone, 1);
+    return 0;
+}
+
+// Reads the file, checks its header and makes its texture (empty until the
+// pixels come); the lists can be cut from the size at once.
+static int32_t assets_DeferTexture(const char *path, GLuint *texture, int32_t size[2])
+{
+    DeferredPicture *d = &deferredPictures[deferredCount];
+    *d = {};
+    d->path = path;
+    d->texture = texture;
+    d->size = size;
+    int32_t status = image_ReadPng(path, &d->file, &d->fileSize, &size[0], &size[1]);
+    if (status != 0) return status;
+    // The texture exists with its parameters at once; its pixels come later.
+    glGenTextures(1, texture);
+    glBindTexture(GL_TEXTURE_2D, *texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    assets_KeepTexture(texture);
+    deferredCount++;
+    return 0;
+}
+
+void assets_FinishDeferred(bool wait)
+{
+    if (!deferredThread) return;
+    if (!wait && SDL_AtomicGet(&deferredDone) == 0) return;
+    SDL_WaitThread(deferredThread, nullptr);
+    deferredThread = nullptr;
+    for (int32_t i = 0; i < deferredCount; i++) {
+        DeferredPicture *d = &deferredPictures[i];
+        if (d->status != 0) {
+            log_Fatal(d->failure.message, d->failure.detail);
+            continue;
+        }
+        if (*d->texture && glContext) {
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            image_UploadInto(*d->texture, d->pixels, d->uploadW, d->uploadH, GL_CLAMP, GL_NEAREST);
+        }
+        free(d->pixels);
+        d->pixels = nullptr;
+    }
+    deferredCount = 0;
+}
 
 int32_t frontend_Load()
 {
@@ -359,18 +449,26 @@ int32_t frontend_Load()
         { "Content/Screens/scr_11_inst.jpg", &helpPageTextures[1], helpPageSize, nullptr },
         { "Content/Screens/scr_12_inst.jpg", &helpPageTextures[2], helpPageSize, nullptr },
         { "Content/Screens/scr_02_main.png", &mainMenuTexture, mainMenuSize, nullptr },
-        { "Content/Screens/scr_03_selection.png", &levelSelectTexture, levelSelectSize, nullptr },
         { "Content/Screens/scr_98_rip.png", &bannerTexture, bannerSize, nullptr },
         { "Content/LevelSpecific/ranks0.png", &ranksTexture, ranksSize, &ranksImage },
         { "Content/Screens/scr_06_optionsback.jpg", &optionsBackTexture, optionsBackSize, nullptr },
         { "Content/Screens/scr_05_options.png", &optionsSheetTexture, optionsSheetSize, nullptr },
-        { "Content/Screens/scr_04_extra.png", &extrasSheetTexture, extrasSheetSize, nullptr },
         { "Content/Screens/scr_07_credits.jpg", &creditsTexture, creditsSize, nullptr },
         { "Content/Screens/scr_08_easyend.jpg", &easyEndTexture, easyEndSize, nullptr },
     };
     for (const Picture &p : pictures) {
         int32_t status = assets_LoadTexture(p.path, p.texture, p.size, p.keep);
         if (status != 0) return status;
+        // The two sheets shown only past the main menu, in their place in
+        // the loading order (a missing one stops start-up where it always did).
+        if (p.texture == &mainMenuTexture) status = assets_DeferTexture("Content/Screens/scr_03_selection.png", &levelSelectTexture, levelSelectSize);
+        if (p.texture == &optionsSheetTexture) status = assets_DeferTexture("Content/Screens/scr_04_extra.png", &extrasSheetTexture, extrasSheetSize);
+        if (status != 0) return status;
+    }
+    SDL_AtomicSet(&deferredDone, 0);
+    if (deferredCount > 0) {
+        deferredThread = SDL_CreateThread(assets_DecodeDeferred, "qg-sheets", nullptr);
+        if (!deferredThread) assets_DecodeDeferred(nullptr);   // no thread: decode here, as before
     }
 
     uint8_t *zeros = (uint8_t *)calloc((size_t)VIRTUAL_W * VIRTUAL_H, 4);
@@ -395,6 +493,16 @@ int32_t frontend_Load()
 
 void frontend_Free()
 {
+    // A decoding still under way finishes first; nothing is uploaded at shutdown.
+    if (deferredThread) {
+        SDL_WaitThread(deferredThread, nullptr);
+        deferredThread = nullptr;
+    }
+    for (int32_t i = 0; i < deferredCount; i++) {
+        free(deferredPictures[i].pixels);
+        bytes_FreeFile(deferredPictures[i].file);
+    }
+    deferredCount = 0;
     bool gl = glContext != nullptr;
     for (int32_t i = 0; i < madeListCount; i++) {
         if (gl && *madeLists[i]) glDeleteLists(*madeLists[i], 1);

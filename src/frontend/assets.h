@@ -110,4 +110,8 @@ extern GLuint creditsList, easyEndList;       // over the whole view
 // transition. 0, or the image loader's code of the first picture that failed
 // (nothing after it is made; the fatal line is already written).
 int32_t frontend_Load();
+// The sheets decoded on a thread during the opening (level select, extras):
+// uploaded once ready, or, with wait, as soon as the decoding ends. Called
+// before every front-end draw; a screen past the main menu waits.
+void    assets_FinishDeferred(bool wait);
 void    frontend_Free();    // every list and texture made here, the gallery's too; safe twice

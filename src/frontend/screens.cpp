@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <GL/glew.h>
 
+#include "frontend/assets.h"
 #include "graphics/font.h"
 #include "runtime/config.h"
 #include "runtime/game.h"
@@ -141,6 +142,7 @@ void frontend_Update()
 
 void frontend_Draw()
 {
+    assets_FinishDeferred(menuScreen != SCREEN_MAIN_MENU);
     menuFrame += 1;
     transitionAlpha = -1.0f;
     if (screen_IsUnbuilt(menuScreen) && !screenDraw[menuScreen]) screen_UnbuiltDraw();

@@ -22,6 +22,20 @@
 
 void *(*imageAlloc)(size_t bytes) = ::malloc;
 int32_t imageMaxSide = IMAGE_MAX_SIDE;
+thread_local ImageFailure *imageFailureNote = nullptr;
+
+// Every failure line of the loader goes through here: to the error log, or,
+// on a thread that decodes ahead of time, into its note for the main thread.
+static void image_Fail(const char *message, const char *detail)
+{
+    if (imageFailureNote) {
+        snprintf(imageFailureNote->message, sizeof imageFailureNote->message, "%s", message);
+        snprintf(imageFailureNote->detail, sizeof imageFailureNote->detail, "%s", detail ? detail : "");
+        imageFailureNote->failed = true;
+        return;
+    }
+    log_Fatal(message, detail);
+}
 
 // LodePNG's own codes for the failures the game adds to its checks.
 enum {
@@ -36,13 +50,13 @@ static int32_t image_PngFailed(const char *path, unsigned error, const char *why
 {
     char message[1024];
     snprintf(message, sizeof message, "Unable to PNG IMG_Load(%s): %u: %s\n", path, error, lodepng_error_text(error));
-    log_Fatal(message, why ? why : SDL_GetError());
+    image_Fail(message, why ? why : SDL_GetError());
     return (int32_t)error;
 }
 
 static int32_t image_JpegHeaderFailed(const char *path)
 {
-    log_Fatal("ERROR init file:", path);
+    image_Fail("ERROR init file:", path);
     return IMAGE_JPEG_HEADER_FAILED;
 }
 
@@ -50,7 +64,7 @@ static int32_t image_JpegDecodeFailed(const char *path, unsigned status)
 {
     char message[128];
     snprintf(message, sizeof message, "ERROR: pjpeg_decode_mcu() failed with status %u :", status);
-    log_Fatal(message, path);
+    image_Fail(message, path);
     return IMAGE_JPEG_DECODE_FAILED;
 }
 
@@ -258,12 +272,49 @@ int32_t image_Load(const char *path, uint8_t **pixels, int32_t *width, int32_t *
         if (png) return image_PngFailed(path, PNG_ERROR_OPEN, refused ? why : nullptr);
         char message[1024];
         snprintf(message, sizeof message, "Unable to JPG file open(%s): %d\n", path, 0);
-        log_Fatal(message, refused ? why : SDL_GetError());
+        image_Fail(message, refused ? why : SDL_GetError());
         return IMAGE_JPEG_OPEN_FAILED;
     }
     int32_t status = image_Decode(file, fileSize, path, pixels, width, height, uploadWidth, uploadHeight);
     bytes_FreeFile(file);
     return status;
+}
+
+int32_t image_ReadPng(const char *path, uint8_t **file, size_t *fileSize, int32_t *width, int32_t *height)
+{
+    *file = nullptr;
+    *fileSize = 0;
+    *width = *height = 0;
+    SDL_ClearError();
+    if (!bytes_LoadFile(path, file, fileSize, IMAGE_FILE_MAX)) {
+        const char *why = bytes_LoadFailure();
+        return image_PngFailed(path, PNG_ERROR_OPEN, strcmp(why, "missing") != 0 ? why : nullptr);
+    }
+    unsigned w = 0, h = 0;
+    LodePNGState state;
+    lodepng_state_init(&state);
+    unsigned error = lodepng_inspect(&w, &h, &state, *file, *fileSize);
+    lodepng_state_cleanup(&state);
+    if (!error && (w < 1 || h < 1 || w > (unsigned)imageMaxSide || h > (unsigned)imageMaxSide)) error = PNG_ERROR_TOO_MANY_PIXELS;
+    if (error) {
+        bytes_FreeFile(*file);
+        *file = nullptr;
+        *fileSize = 0;
+        return image_PngFailed(path, error);
+    }
+    *width = (int32_t)w;
+    *height = (int32_t)h;
+    return 0;
+}
+
+void image_UploadInto(unsigned int texture, const uint8_t *pixels, int32_t w, int32_t h, int32_t wrap, int32_t filter)
+{
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }
 
 void image_Upload(unsigned int *texture, const uint8_t *pixels, int32_t w, int32_t h, int32_t wrap,

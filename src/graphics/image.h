@@ -33,6 +33,20 @@ int32_t image_Load(const char *path, uint8_t **pixels, int32_t *width, int32_t *
 int32_t image_Decode(const uint8_t *file, size_t fileSize, const char *path, uint8_t **pixels, int32_t *width,
                      int32_t *height, int32_t *uploadWidth, int32_t *uploadHeight);
 
+// A PNG file read whole and its header checked, without decoding: the size
+// in the file. 0, or the status and fatal line image_Load would give for a
+// missing, refused or damaged header; the caller frees *file (bytes_FreeFile).
+int32_t image_ReadPng(const char *path, uint8_t **file, size_t *fileSize, int32_t *width, int32_t *height);
+
+// What a failed load would have written to the error log, kept instead of
+// written while imageFailureNote points here (a decoding thread's own).
+struct ImageFailure {
+    bool failed;
+    char message[1100];
+    char detail[1100];
+};
+extern thread_local ImageFailure *imageFailureNote;
+
 // The largest side a picture may have, IMAGE_MAX_SIDE (run state); the
 // fuzzer lowers it so that every input decodes quickly.
 extern int32_t imageMaxSide;
@@ -46,3 +60,6 @@ extern void *(*imageAlloc)(size_t bytes);
 // fonts). Needs a current GL context; the caller keeps the pixels.
 void image_Upload(unsigned int *texture, const uint8_t *pixels, int32_t w, int32_t h, int32_t wrap,
                   int32_t filter);
+// The same upload into a texture made earlier (the name stays, so display
+// lists compiled with it show the new pixels).
+void image_UploadInto(unsigned int texture, const uint8_t *pixels, int32_t w, int32_t h, int32_t wrap, int32_t filter);
