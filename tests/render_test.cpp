@@ -33,7 +33,7 @@ TEST(RenderScene, LayersRunInTheirFixedOrder)
     };
     const std::vector<int> body = { LAYER_EFFECT_TIMERS, LAYER_BACKGROUND, LAYER_BUILD_DRAW_LISTS,
                                     LAYER_SPRITES_BACKGROUND, LAYER_TILE_OUTLINES, LAYER_SPRITES,
-                                    LAYER_EFFECTS, LAYER_TILE_IMAGES, LAYER_EFFECTS_LATE };
+                                    LAYER_EFFECTS, LAYER_TILE_IMAGES, LAYER_LABELS, LAYER_EFFECTS_LATE };
     auto with = [&body](std::vector<int> before, std::vector<int> after) {
         std::vector<int> v = before;
         v.insert(v.end(), body.begin(), body.end());

@@ -16,6 +16,7 @@
 #include "graphics/camera.h"
 #include "graphics/frames.h"
 #include "graphics/fx.h"
+#include "graphics/labels.h"
 #include "graphics/map.h"
 #include "graphics/parallax.h"
 #include "graphics/postfx.h"
@@ -486,6 +487,7 @@ void level_Start(int32_t level, int32_t noResume)
     gib_Reset();
     parallax_SetLevel(level);
     // The decals select the level here, before the map.
+    labels_SelectLevel(level);
     map_Load(level);
     level_SpawnObjects(level);
     // A saved checkpoint slot is resumed here (unless noResume or a

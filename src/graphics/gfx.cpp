@@ -5,6 +5,7 @@
 #include "graphics/font.h"
 #include "graphics/frames.h"
 #include "graphics/fx.h"
+#include "graphics/labels.h"
 #include "graphics/parallax.h"
 #include "graphics/theme.h"
 #include "graphics/tiles.h"
@@ -26,6 +27,6 @@ void gfx_FreeAll()
     hud_Free();
     parallax_Free();
     tiles_Free();
-    // The level labels release here once they exist.
+    labels_Free();
     font_Free();
 }

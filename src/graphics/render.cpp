@@ -14,6 +14,7 @@
 #include "graphics/frames.h"
 #include "graphics/parallax.h"
 #include "graphics/fx.h"
+#include "graphics/labels.h"
 #include "graphics/postfx.h"
 #include "graphics/tiles.h"
 #include "graphics/video.h"
@@ -147,7 +148,7 @@ void render_Scene()
     if (render_Layer(LAYER_SPRITES)) sprites_Draw(sx, sy);
     if (render_Layer(LAYER_EFFECTS)) fx_Draw((int32_t)sx, (int32_t)sy);
     if (render_Layer(LAYER_TILE_IMAGES)) tiles_DrawImage((float)wx, (float)wy);
-    // The level's labels (decals) join here, before the late effects.
+    if (render_Layer(LAYER_LABELS)) labels_Draw((int32_t)sx, (int32_t)sy);
     if (render_Layer(LAYER_EFFECTS_LATE)) fx_DrawLate((int32_t)sx, (int32_t)sy);
     if (DRAW_PAPER_TEXTURE && render_Layer(LAYER_PAPER)) render_PaperOverlay();
     if (!renderLayerRecorder) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

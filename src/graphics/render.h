@@ -14,6 +14,7 @@ enum RenderLayer {
     LAYER_SPRITES,
     LAYER_EFFECTS,             // splats and blood pixels
     LAYER_TILE_IMAGES,         // the tile pictures cover sprites and blood
+    LAYER_LABELS,              // the level's labels (decals)
     LAYER_EFFECTS_LATE,        // the marks drawn over the tiles
     LAYER_PAPER,
     LAYER_FALLBACK_FLAME,

@@ -13,6 +13,7 @@
 #include "graphics/frames.h"
 #include "graphics/fx.h"
 #include "graphics/image.h"
+#include "graphics/labels.h"
 #include "graphics/parallax.h"
 #include "graphics/render.h"
 #include "graphics/tiles.h"
@@ -392,6 +393,7 @@ void video_Init()
     parallax_LoadData();
     tiles_Load();
     frames_Load();
+    labels_Load();
     hud_Load();
     font_Load();
 

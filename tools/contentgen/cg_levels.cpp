@@ -74,7 +74,7 @@ bool cg_ReadSource(const char *file, Source *s)
     while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
     fclose(f);
 
-    enum { NONE, MAP, OBJECTS } section = NONE;
+    enum { NONE, MAP, OBJECTS, LABELS } section = NONE;
     bool sawMap = false;
     int lineNo = 0;
     size_t pos = 0;
@@ -91,10 +91,16 @@ bool cg_ReadSource(const char *file, Source *s)
             continue;
         }
         if (line.empty() || line[0] == ';') continue;
+        // The labels section is cg_labels.cpp's; the level itself ignores it.
+        if (section == LABELS) {
+            if (line == "end") section = NONE;
+            continue;
+        }
         if (section == NONE) {
             if (line == "map") { section = MAP; sawMap = true; continue; }
             if (line == "objects") { section = OBJECTS; continue; }
-            return cg_Fail(*s, lineNo, "expected \"map\" or \"objects\"");
+            if (line == "labels") { section = LABELS; continue; }
+            return cg_Fail(*s, lineNo, "expected \"map\", \"objects\" or \"labels\"");
         }
         // objects section
         if (line == "end") { section = NONE; continue; }

@@ -22,6 +22,7 @@ bool cg_Videos();        // the page turns and the cut scenes under Content/Vide
 bool cg_Fonts();         // the two bitmap fonts, rasterised with FreeType
 bool cg_Screens();       // the front end's sheets, pages, help pages and intro cards
 bool cg_Hud();           // the heads-up display's frame, details and blood badge sheets
+bool cg_Labels();        // the label atlas and every level's label file
 bool cg_Themes();        // the guest levels' variant sheets, recoloured from the defaults (after them)
 bool cg_Parallax();      // the parallax atlas, every level's background picture and element tables
 bool cg_BenchLevel();    // the benchmark's stress level under Content/Bench/ (no game level reads it)

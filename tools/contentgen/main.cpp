@@ -65,6 +65,7 @@ int main(int argc, char **argv)
         { "effects", cg_Effects },
         { "videos", cg_Videos },
         { "hud", cg_Hud },
+        { "labels", cg_Labels },
         { "themes", cg_Themes },
         { "parallax", cg_Parallax },
         { "bench level", cg_BenchLevel },
