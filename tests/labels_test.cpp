@@ -17,6 +17,7 @@
 #include "gameplay/level.h"
 #include "graphics/camera.h"
 #include "graphics/labels.h"
+#include "graphics/parallax.h"
 #include "graphics/video.h"
 #include "runtime/bytes.h"
 #include "runtime/game.h"
@@ -256,6 +257,10 @@ TEST_F(LabelWindow, StoryLevelOneShowsItsLabelsOverTheTiles)
     for (int i = 0; i < 30; i++) camera_Update();
     int32_t sx = (int32_t)truncf(cameraX * 0.75f), sy = (int32_t)truncf(cameraY * 0.75f);
 
+    // The sky moves from one drawn frame to the next; without it the two
+    // pictures differ by the labels alone.
+    int32_t sky = parallaxCount;
+    parallaxCount = 0;
     Draw();
     std::vector<uint8_t> with = pixels;
     LabelNode *saved[LABEL_GRID_SIDE * LABEL_GRID_SIDE];
@@ -264,6 +269,9 @@ TEST_F(LabelWindow, StoryLevelOneShowsItsLabelsOverTheTiles)
     Draw();
     std::vector<uint8_t> without = pixels;
     memcpy(labelGrid, saved, sizeof saved);
+    parallaxCount = sky;
+    Draw();
+    std::vector<uint8_t> shot = pixels;   // the picture kept for people: the whole scene
 
     static const int rects[LABEL_TYPES][2] = {
         { 11, 7 }, { 7, 7 }, { 7, 7 }, { 7, 7 }, { 7, 7 }, { 15, 7 }, { 15, 7 }, { 15, 7 }, { 19, 7 }, { 11, 7 },
@@ -298,6 +306,6 @@ TEST_F(LabelWindow, StoryLevelOneShowsItsLabelsOverTheTiles)
     for (const Shown &s : shown) EXPECT_GT(s.changed, s.w * s.h / 8) << "label at " << s.x << "," << s.y;
 
     std::string png = std::string(QG_CONTENT_DIR) + "/../scene_labels.png";
-    EXPECT_EQ(lodepng_encode32_file(png.c_str(), with.data(), W, H), 0u) << png;
+    EXPECT_EQ(lodepng_encode32_file(png.c_str(), shot.data(), W, H), 0u) << png;
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
