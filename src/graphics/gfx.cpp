@@ -7,6 +7,7 @@
 #include "graphics/fx.h"
 #include "graphics/labels.h"
 #include "graphics/parallax.h"
+#include "graphics/postfx.h"
 #include "graphics/theme.h"
 #include "graphics/tiles.h"
 #include "graphics/video.h"
@@ -15,8 +16,10 @@ void gfx_FreeAll()
 {
     // The window's own pictures: paper, flame and ring, only those made.
     video_Shutdown();
-    // Shader programs and render targets join here, while SHADER_FLAG is
-    // set, once the post-processing builds them.
+    // Programs and targets go whatever SHADER_FLAG says now: the options
+    // may have switched it off after they were built.
+    gl_FreePrograms();
+    postfx_FreeTargets();
 
     // The default art theme goes back before any sheet is released: it
     // re-uploads the effect, HUD, tile and rank sheets from their kept

@@ -119,6 +119,21 @@ static void render_FallbackTint()
     glEnable(GL_TEXTURE_2D);
 }
 
+// The scene target back onto the screen through the selected program; its
+// rows run bottom-up, and only the viewport's part of it holds the scene.
+static void render_PostPass()
+{
+    fboUnbind();
+    postfx_SetUniforms(1);
+    glBegin(GL_QUADS);
+    glTexCoord2f(viewRect[0], viewRect[3]); glVertex2f(0.0f, 0.0f);
+    glTexCoord2f(viewRect[2], viewRect[3]); glVertex2f(1280.0f, 0.0f);
+    glTexCoord2f(viewRect[2], viewRect[1]); glVertex2f(1280.0f, 720.0f);
+    glTexCoord2f(viewRect[0], viewRect[1]); glVertex2f(0.0f, 720.0f);
+    glEnd();
+    postfx_SetUniforms(0);
+}
+
 void render_Scene()
 {
     float sx = truncf(cameraX * 0.75f), sy = truncf(cameraY * 0.75f);
@@ -128,11 +143,10 @@ void render_Scene()
     // with shaders selected they take it plain, without any screen effect.
     bool composing = gameState == GAME_STATE_FRONT_END &&
                      (menuScreen == SCREEN_LEVEL_INTRO || menuScreen == SCREEN_RESULTS);
-    // The post-processing pass through the scene render target joins here
-    // once the targets and programs exist; until then every frame is drawn
-    // straight to the window by the path without shaders.
-    bool postfx = false;
+    bool postfx = !renderLayerRecorder && postfx_Active();
     bool fallback = !postfx && !(SHADER_FLAG && composing);
+
+    if (postfx) fboBindScene();
 
     if (FULLSCREEN == 1 && (levelTimer & 0xFF) == 0 && render_Layer(LAYER_CLEAR)) glClear(GL_COLOR_BUFFER_BIT);
     if (render_Layer(LAYER_EFFECT_TIMERS)) postfx_Update();
@@ -152,6 +166,7 @@ void render_Scene()
     if (render_Layer(LAYER_EFFECTS_LATE)) fx_DrawLate((int32_t)sx, (int32_t)sy);
     if (DRAW_PAPER_TEXTURE && render_Layer(LAYER_PAPER)) render_PaperOverlay();
     if (!renderLayerRecorder) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (postfx) render_PostPass();
 
     if (fallback) {
         if (flameTimer != 0.0f && girl && render_Layer(LAYER_FALLBACK_FLAME)) render_FallbackFlame(sx, sy);

@@ -15,6 +15,7 @@
 #include "graphics/image.h"
 #include "graphics/labels.h"
 #include "graphics/parallax.h"
+#include "graphics/postfx.h"
 #include "graphics/render.h"
 #include "graphics/tiles.h"
 #include "runtime/config.h"
@@ -386,6 +387,8 @@ void video_Init()
         return;
     }
 
+    gl_Init();
+    render_fbo();
     video_ApplySwapInterval(false);
 
     // The level-independent loaders, in their fixed order.
@@ -399,6 +402,7 @@ void video_Init()
 
     renderScene = render_Scene;
     video_SetViewport();
+    gl_ResizeTargets();
     video_DrawLoadingPicture();
     video_DropLoadingPicture();
 }
@@ -416,6 +420,7 @@ void video_RecreateWindow()
     if (FULLSCREEN == 1) video_TakeDisplaySize();
     if (glContext) video_ApplySwapInterval(true);
     video_SetViewport();
+    if (glContext) gl_ResizeTargets();
 }
 
 void video_ToggleFullscreen()

@@ -68,6 +68,7 @@ int main(int argc, char **argv)
         { "labels", cg_Labels },
         { "themes", cg_Themes },
         { "parallax", cg_Parallax },
+        { "post-processing", cg_PostFx },
         { "bench level", cg_BenchLevel },
     };
     for (const Group &g : groups) {
