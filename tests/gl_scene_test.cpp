@@ -92,9 +92,10 @@ TEST_F(SceneWindow, StoryLevelOneShowsItsTilesAndTheHeroineWhereTheCameraPutsThe
     ASSERT_GT(mapWidth, 0);
     EXPECT_EQ(currentLevel, 1);
 
-    // The parallax has its own picture test; here the cells without tiles
-    // show the cleared background.
+    // The parallax and the post-processing have their own picture tests;
+    // here the cells without tiles show the cleared background, unfiltered.
     parallaxCount = 0;
+    SHADER_FLAG = 0;
     // A few steps of the camera settle the follow point on her.
     for (int i = 0; i < 30; i++) camera_Update();
     float sx = truncf(cameraX * 0.75f), sy = truncf(cameraY * 0.75f);
@@ -108,6 +109,9 @@ TEST_F(SceneWindow, StoryLevelOneShowsItsTilesAndTheHeroineWhereTheCameraPutsThe
 
     // Without her, then with her: what changes is her picture alone (and the
     // heads-up display's hearts along the top, which follow her health).
+    // A heroine without health tints the screen red through the paper's
+    // fallback tint; without the paper only her picture changes.
+    DRAW_PAPER_TEXTURE = 0;
     int32_t health = girl->health;
     girl->health = 0;
     Draw();
