@@ -12,6 +12,7 @@
 #include "gameplay/girl.h"
 #include "gameplay/bomber.h"
 #include "gameplay/sensor.h"
+#include "gameplay/ghost.h"
 #include "gameplay/shambler.h"
 #include "gameplay/stabby.h"
 #include "gameplay/switch.h"
@@ -69,6 +70,7 @@ void game_Init()
     upstriker_Register();
     bomber_Register();
     stabby_Register();
+    ghost_Register();
     movie_Init();
     frontend_Load();
     // The menus' unlock counts and markers from what the records hold.

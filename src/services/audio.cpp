@@ -49,3 +49,5 @@ void music_Play(int music)
     musicCurrent = music;
     musicSwitches++;
 }
+
+void sfx_TrackNearestGhost(Entity *ghost) { (void)ghost; }

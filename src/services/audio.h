@@ -50,3 +50,7 @@ void audio_Init();
 void audio_Update();                       // one audio step: consumes the step's requests
 void sfx_Request(Entity *emitter, int index); // a one-shot from an object; nearest to the heroine wins
 void music_Play(int music);
+
+// Each ghost reports itself every step; the idle and chase loops follow the
+// nearest few. Until the sound runtime is in, only the request side exists.
+void sfx_TrackNearestGhost(Entity *ghost);

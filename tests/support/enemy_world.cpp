@@ -9,6 +9,7 @@
 #include "gameplay/girl.h"
 #include "gameplay/level.h"
 #include "gameplay/score.h"
+#include "gameplay/ghost.h"
 #include "gameplay/shambler.h"
 #include "gameplay/stabby.h"
 #include "gameplay/upstriker.h"
@@ -88,6 +89,7 @@ void EnemyWorldTest::SetUp()
     upstriker_Register();
     bomber_Register();
     stabby_Register();
+    ghost_Register();
 
     Entity *g = &ents[0];
     g->id = 0;

@@ -10,6 +10,7 @@
 #include "gameplay/level.h"
 #include "gameplay/score.h"
 #include "gameplay/sensor.h"
+#include "gameplay/ghost.h"
 #include "gameplay/shambler.h"
 #include "gameplay/stabby.h"
 #include "gameplay/switch.h"
@@ -58,6 +59,7 @@ void GeneratedWorldTest::SetUp()
     upstriker_Register();
     bomber_Register();
     stabby_Register();
+    ghost_Register();
     gameState = GAME_STATE_FRONT_END;
 }
 
