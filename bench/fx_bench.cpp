@@ -55,6 +55,7 @@ void FillPools()
             p.behaviour = r == 0 ? blood_UpdatePixel : blood_UpdatePixelB;
         }
     }
+    fx_NoteAllLive();   // written directly, not through the spawns
 }
 
 // Microseconds per logic step, and the share of the 16.67 ms frame in

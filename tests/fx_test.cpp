@@ -649,3 +649,46 @@ TEST(FxSheets, GeneratedSheetsFillEveryCutRectangle)
 }
 
 }  // namespace
+
+// The update walks each pool only as far as its last live slot; a record
+// written behind the walk (ring B is walked before ring A, so a pixel of A
+// that spawns into B lands behind it) must still run on the next step, and
+// one written ahead of the walk runs in the same step.
+namespace {
+int32_t childRuns = 0;
+void Child(BloodPixel *p, int32_t) { childRuns++; p->life -= 1; }
+void SpawnInto(BloodPixel *ring, int32_t *write)
+{
+    BloodPixel *c = fx_RingTake(ring, write, RING_UNCONDITIONAL);
+    c->life = 5;
+    c->behaviour = Child;
+}
+void SpawnBehind(BloodPixel *p, int32_t) { SpawnInto(bloodRingB, &bloodRingBWrite); p->life = 0; }
+void SpawnAhead(BloodPixel *p, int32_t) { SpawnInto(bloodRingA, &bloodRingAWrite); p->life = 0; }
+} // namespace
+
+TEST_F(FxTest, RecordsWrittenDuringTheWalkRunWhereverTheyLand)
+{
+    fx_Reset();
+    struct Case { const char *name; PixelFn spawner; int32_t sameStep; };
+    const Case cases[] = {
+        { "into the ring already walked: next step", SpawnBehind, 0 },
+        { "ahead in the ring being walked: this step", SpawnAhead, 1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fx_Reset();
+        bloodRingAWrite = 3000;
+        bloodRingBWrite = 3000;
+        BloodPixel *p = fx_RingTake(bloodRingA, &bloodRingAWrite, RING_UNCONDITIONAL);   // slot 3000 of A
+        p->life = 9;
+        p->behaviour = c.spawner;
+        childRuns = 0;
+        fx_Update();
+        EXPECT_EQ(childRuns, c.sameStep);
+        fx_Update();
+        EXPECT_EQ(childRuns, c.sameStep + 1);
+        for (int i = 0; i < 10; i++) fx_Update();
+        EXPECT_EQ(childRuns, 5) << "the child runs out its life";
+    }
+}

@@ -555,6 +555,7 @@ void splat_SpawnDrip(int32_t kind, float x, float y, int32_t variant)
         FxSplat *s = &splatPool[i];
         if (s->life != 0) continue;
         *s = FxSplat{};
+        fx_NoteLive(FX_POOL_SPLATS, i);
         s->life = life;
         s->kind = kind;
         s->frame = 0;

@@ -57,6 +57,27 @@ FxSpawnCall fxSpawnLog[FX_SPAWN_LOG_SIZE];
 int32_t     fxSpawnCount = 0;
 void (*fxDrawRecorder)(const FxDrawCall *call) = nullptr;
 
+// ---- live bounds --------------------------------------------------------------
+
+// One past the highest slot of each pool that may be live (level state). The
+// update walks no further, so an empty pool costs nothing; every writer of a
+// free slot raises the bound, and each update lowers it to what it found.
+static int32_t fxLiveEnd[FX_POOL_COUNT];
+static int32_t fxPassEnd[FX_POOL_COUNT];   // raised during an update's walk of that pool (step scratch)
+static const int32_t fxPoolSize[FX_POOL_COUNT] = { FX_EMITTERS, FX_SPLATS, FX_RING_SIZE, FX_RING_SIZE };
+
+void fx_NoteLive(int32_t pool, int32_t index)
+{
+    if (pool < 0 || pool >= FX_POOL_COUNT || index < 0 || index >= fxPoolSize[pool]) return;
+    if (index + 1 > fxLiveEnd[pool]) fxLiveEnd[pool] = index + 1;
+    if (index + 1 > fxPassEnd[pool]) fxPassEnd[pool] = index + 1;
+}
+
+void fx_NoteAllLive()
+{
+    for (int32_t k = 0; k < FX_POOL_COUNT; k++) fxLiveEnd[k] = fxPoolSize[k];
+}
+
 // ---- helpers ----------------------------------------------------------------
 
 bool fx_Trunc(float v, int32_t *out)
@@ -105,6 +126,7 @@ BloodPixel *fx_RingTake(BloodPixel *ring, int32_t *write, int32_t rule)
     }
     *write = (w + 1) & (FX_RING_SIZE - 1);
     *p = BloodPixel{};
+    fx_NoteLive(ring == bloodRingA ? FX_POOL_RING_A : FX_POOL_RING_B, w);
     if (ring == bloodRingA) {
         p->otherRing = bloodRingB;
         p->otherWrite = &bloodRingBWrite;
@@ -139,6 +161,7 @@ static void fx_SpawnEmitter(Entity *owner, int32_t life, float x, float y, float
 {
     FxEmitter *e = fx_FindSlot(emitterPool, &emitterCursor);
     if (!e) return;
+    fx_NoteLive(FX_POOL_EMITTERS, (int32_t)(e - emitterPool));
     e->life = life;
     e->x = x;
     e->y = y;
@@ -152,6 +175,7 @@ static void fx_SpawnSplat(int32_t life, int32_t kind, float x, float y, SplatFn 
 {
     FxSplat *s = fx_FindSlot(splatPool, &splatCursor);
     if (!s) return;
+    fx_NoteLive(FX_POOL_SPLATS, (int32_t)(s - splatPool));
     s->life = life;
     s->kind = kind;
     s->frame = 0;
@@ -441,34 +465,59 @@ void fx_Reset()
     fxOtherRing = bloodRingB;
     fxOtherWrite = &bloodRingBWrite;
     fxSpawnCount = 0;
+    for (int32_t k = 0; k < FX_POOL_COUNT; k++) fxLiveEnd[k] = fxPassEnd[k] = 0;
 }
 
 // ---- stepping -------------------------------------------------------------------
+
+// After a walk: the bound is what the walk left live, or what was written
+// behind it during the walk, whichever reaches further.
+static void fx_SettleBound(int32_t pool, int32_t lastLive)
+{
+    int32_t end = lastLive + 1;
+    if (fxPassEnd[pool] > end) end = fxPassEnd[pool];
+    fxLiveEnd[pool] = end;
+}
 
 // Records written during the pass (new pixels, drips) run in the same pass
 // when their slot lies ahead of the loop.
 void fx_Update()
 {
-    for (int32_t i = 0; i < FX_EMITTERS; i++) {
+    int32_t last = -1;
+    fxPassEnd[FX_POOL_EMITTERS] = 0;
+    for (int32_t i = 0; i < fxLiveEnd[FX_POOL_EMITTERS]; i++) {
         FxEmitter *e = &emitterPool[i];
         if (e->life == 0) continue;
         if (e->behaviour) e->behaviour(e);
         else e->life = 0;
+        if (e->life != 0) last = i;
     }
-    for (int32_t i = 0; i < FX_SPLATS; i++) {
+    fx_SettleBound(FX_POOL_EMITTERS, last);
+    last = -1;
+    fxPassEnd[FX_POOL_SPLATS] = 0;
+    for (int32_t i = 0; i < fxLiveEnd[FX_POOL_SPLATS]; i++) {
         FxSplat *s = &splatPool[i];
         if (s->life == 0) continue;
         if (s->behaviour) s->behaviour(s);
         else s->life = 0;
+        if (s->life != 0) last = i;
     }
+    fx_SettleBound(FX_POOL_SPLATS, last);
     BloodPixel *rings[2] = { bloodRingB, bloodRingA };
-    for (BloodPixel *ring : rings) {
-        for (int32_t i = 0; i < FX_RING_SIZE; i++) {
+    const int32_t ringPools[2] = { FX_POOL_RING_B, FX_POOL_RING_A };
+    for (int32_t k = 0; k < 2; k++) {
+        BloodPixel *ring = rings[k];
+        int32_t pool = ringPools[k];
+        last = -1;
+        fxPassEnd[pool] = 0;
+        for (int32_t i = 0; i < fxLiveEnd[pool]; i++) {
             BloodPixel *p = &ring[i];
             if (p->life == 0) continue;
             if (p->behaviour) p->behaviour(p, i);
             else p->life = 0;
+            if (p->life != 0) last = i;
         }
+        fx_SettleBound(pool, last);
     }
 }
 
