@@ -26,4 +26,5 @@ bool cg_Labels();        // the label atlas and every level's label file
 bool cg_Themes();        // the guest levels' variant sheets, recoloured from the defaults (after them)
 bool cg_Parallax();      // the parallax atlas, every level's background picture and element tables
 bool cg_PostFx();        // the post-processing programs' sources, the overlay filter and the flame sheet
+bool cg_LevelEndPictures();   // each level's results card and the chapter-closing pictures
 bool cg_BenchLevel();    // the benchmark's stress level under Content/Bench/ (no game level reads it)

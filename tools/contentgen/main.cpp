@@ -69,6 +69,7 @@ int main(int argc, char **argv)
         { "themes", cg_Themes },
         { "parallax", cg_Parallax },
         { "post-processing", cg_PostFx },
+        { "level end pictures", cg_LevelEndPictures },
         { "bench level", cg_BenchLevel },
     };
     for (const Group &g : groups) {
