@@ -8,6 +8,7 @@
 
 #include "frontend/progress.h"
 #include "frontend/results.h"
+#include "gameplay/checkpoint.h"
 #include "gameplay/combat.h"
 #include "gameplay/gib.h"
 #include "gameplay/girl.h"
@@ -449,8 +450,8 @@ void level_SpawnObjects(int32_t level)
 
     memset(&levelStats, 0, sizeof levelStats);
     noDamageFlag = 1;
-    // The score copies of the save spots (snapshotScore, checkpointScore)
-    // are set here once scoring exists.
+    snapshotScore = score;
+    checkpointScore = score;
 
     if (count > 0) {
         memcpy(entityArraySnapshot, entityArray, (size_t)count * sizeof(Entity));
@@ -490,9 +491,7 @@ void level_Start(int32_t level, int32_t noResume)
     labels_SelectLevel(level);
     map_Load(level);
     level_SpawnObjects(level);
-    // A saved checkpoint slot is resumed here (unless noResume or a
-    // tutorial), then the art theme of levels 12..16 is set.
-    (void)noResume;
+    if (noResume == 0 && !tutorialMode) level_ResumeSaved();
     theme_Set(!tutorialMode && !easyMode && level >= 12 && level <= 16 ? level : 0);
     if (!tutorialMode && !easyMode && level == 1) runTimer = 0;
 

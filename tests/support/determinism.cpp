@@ -184,6 +184,9 @@ const Global globals[] = {
     { "debrisCounter", &debrisCounter, sizeof debrisCounter, K_I32 },
     { "lastFlashVariant", &lastFlashVariant, sizeof lastFlashVariant, K_I32 },
     { "gibCursor", &gibCursor, sizeof gibCursor, K_I32 },
+    // Save spots.
+    { "snapshotScore", &snapshotScore, sizeof snapshotScore, K_I32 },
+    { "checkpointScore", &checkpointScore, sizeof checkpointScore, K_I32 },
 };
 
 uint64_t fnv(uint64_t h, uint32_t w)
@@ -522,6 +525,19 @@ std::vector<StateBlock> det_Capture()
         appendEntity(entityArray[i], b.words);
         blocks.push_back(std::move(b));
     }
+    // The two copies a save spot keeps: the snapshot of one in progress and
+    // the committed checkpoint a respawn rebuilds the world from.
+    const struct { const char *name; const Entity *array; } copies[] = {
+        { "snapshot", entityArraySnapshot }, { "checkpoint", entityArrayCheckpoint },
+    };
+    for (const auto &copy : copies) {
+        for (int32_t i = 0; copy.array && i < entityCount; i++) {
+            snprintf(name, sizeof name, "%s %d", copy.name, i);
+            StateBlock b{ name, K_ENTITY, {} };
+            appendEntity(copy.array[i], b.words);
+            blocks.push_back(std::move(b));
+        }
+    }
     {
         StateBlock b{ "checkpointMarker", K_ENTITY, {} };
         appendEntity(checkpointMarker, b.words);
@@ -764,6 +780,7 @@ DeterminismReport det_Run(const DeterminismRun &run)
     // script ends or the level is left (the goal hands over to the results).
     int32_t resultsBefore = resultsCalls();
     startLive(run.level);
+    if (run.afterStart) run.afterStart();
     if (!girl) {
         r.failure = "level " + std::to_string(run.level) + " has no heroine";
         gameState = GAME_STATE_FRONT_END;
@@ -814,6 +831,7 @@ DeterminismReport det_Run(const DeterminismRun &run)
     levelAction = LEVEL_ACTION_NONE;
     restBetweenRuns();
     level_Start(replayLevel, 1);
+    if (run.afterStart) run.afterStart();
     std::vector<StateBlock> mismatch;
     int32_t step = 0;
     while (true) {
@@ -841,6 +859,7 @@ DeterminismReport det_Run(const DeterminismRun &run)
     // compare the two worlds there block by block.
     FORCE_30FPS = recordMode;
     startLive(run.level);
+    if (run.afterStart) run.afterStart();
     int32_t framesThere = 0;
     for (size_t i = 1; i < recorded.steps.size() && recorded.steps[i] <= r.firstStep; i++) framesThere++;
     playScript(run, framesThere, nullptr, nullptr, 0, nullptr);

@@ -51,6 +51,7 @@ struct DeterminismRun {
     std::function<void()> beforeReplay;     // runs on the unpacked recording, before its playback
     int32_t force30fps = 0;                 // FORCE_30FPS while recording (and replaying, unless below)
     int32_t replayForce30fps = -1;          // FORCE_30FPS of the playback; -1 the recording's
+    std::function<void()> afterStart;       // runs right after each level start, live and in playback
 };
 
 // How a run left its level, if it did.
