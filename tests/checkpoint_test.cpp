@@ -4,6 +4,7 @@
 // that replays to identical hashes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include "gameplay/checkpoint.h"
 #include "gameplay/entity.h"
@@ -24,6 +26,7 @@
 #include "runtime/bytes.h"
 #include "runtime/config.h"
 #include "runtime/game.h"
+#include "runtime/save.h"
 #include "support/determinism.h"
 #include "support/entity_check.h"
 #include "support/level_world.h"
@@ -354,8 +357,10 @@ TEST_F(CheckpointTest, RespawnRestoresTheCommittedCheckpoint)
     for (Entity *o = entityLists[OBJ_SHAMBLER]; o; o = o->next) EXPECT_NE(o, s);
 }
 
-// Leaving the level writes the checkpoint's block; entering it again reads
-// it into a freshly built world, which then equals the one a respawn makes.
+// Leaving the level writes its slot file (the pause menu's quit); starting
+// the level again with "continue" reads it into a freshly built world, which
+// then equals the one a respawn makes. A damaged slot is one log line and a
+// fresh start.
 TEST_F(CheckpointTest, QuitAndContinueRebuildsTheCheckpointWorld)
 {
     IN_KB_JUMP = SDLK_SPACE;
@@ -365,20 +370,27 @@ TEST_F(CheckpointTest, QuitAndContinueRebuildsTheCheckpointWorld)
     for (const ScriptStep &k : script) det_Step(k);
     det_ReleaseKeys();
     ASSERT_EQ(levelStats.checkpointsUsed, 1);
+    int32_t savedScore = checkpointScore;
 
-    std::vector<uint8_t> block = WriteBlock();   // the quit: the level is left
-    // The world a respawn would make from it, for the comparison.
+    // The world a respawn would make, for the comparison.
+    std::vector<Entity> keep(entityArray, entityArray + entityCount);
     levelAction = LEVEL_ACTION_RESPAWN;
     level_DoPendingAction();
     std::vector<Entity> respawned(entityArray, entityArray + entityCount);
-    float markerX = checkpointMarker.x, markerY = checkpointMarker.y;
+    memcpy(entityArray, keep.data(), sizeof(Entity) * keep.size());
 
-    // A new start of the level, then the saved block.
-    level_Start(1, 1);
-    ASSERT_TRUE(ReadBlock(block)) << checkpoint_ReadFailure();
-    checkpointMarker.x = markerX;
-    checkpointMarker.y = markerY;
-    level_RestoreCheckpoint();
+    save_WriteCheckpoint();   // the quit
+    std::string slot = ReadFileText(dir.path + "/checkpoint01.bin");
+    ASSERT_EQ(slot.size(), 20u + 4u + 245u * (size_t)entityCount + 16u);
+
+    // The game again: the scan finds the slot, "continue" starts the level.
+    levelStats = LevelStats{};
+    save_ScanCheckpoints();
+    ASSERT_EQ(hasCheckpoint[1], 1);
+    level_Start(1, 0);
+    EXPECT_EQ(checkpointLoaded, 1);
+    EXPECT_EQ(levelStats.checkpointsUsed, 1);
+    EXPECT_EQ(score, savedScore);
     ASSERT_EQ((int)respawned.size(), entityCount);
     for (int i = 0; i < entityCount; i++) {
         // Fields a block does not keep come from the level build.
@@ -388,7 +400,26 @@ TEST_F(CheckpointTest, QuitAndContinueRebuildsTheCheckpointWorld)
         EXPECT_EQ(StoredDiff(a, b), "") << "entity " << i;
     }
     EXPECT_EQ(CheckEntityWorld(), "");
-    EXPECT_EQ(girl->x, respawned[(size_t)(girl - entityArray)].x);
+    EXPECT_FLOAT_EQ(checkpointMarker.x, girl->x);
+    EXPECT_FLOAT_EQ(checkpointMarker.y, girl->y - 80.0f);
+    EXPECT_EQ(checkpointMarker.action, 1);
+
+    // The same slot with one record out of order: refused whole.
+    std::string bad = slot;
+    int32_t wrongId = 5;
+    memcpy(&bad[20 + 4 + 245 * 2 + 1], &wrongId, 4);
+    ASSERT_TRUE(WriteFileText(dir.path + "/checkpoint01.bin", bad));
+    unlink(logPath.c_str());
+    save_ScanCheckpoints();
+    level_Start(1, 0);
+    EXPECT_EQ(checkpointLoaded, 0);
+    EXPECT_EQ(girl->x, girlAtLoad.x);
+    EXPECT_EQ(levelStats.checkpointsUsed, 0);
+    EXPECT_EQ(hasCheckpoint[1], 0);
+    std::string log = Log();
+    EXPECT_NE(log.find("BAD Checkpoint file:"), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_EQ(gameState, GAME_STATE_LEVEL);
 }
 
 // The whole story through the replay harness: a full meter, a save spot on

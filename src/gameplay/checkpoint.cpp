@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frontend/levelselect.h"
 #include "gameplay/combat.h"
 #include "gameplay/entity.h"
 #include "gameplay/gib.h"
@@ -20,6 +21,7 @@
 #include "graphics/postfx.h"
 #include "runtime/bytes.h"
 #include "runtime/log.h"
+#include "runtime/save.h"
 #include "services/audio.h"
 
 // Level state.
@@ -338,8 +340,8 @@ bool checkpoint_ReadEntities(ByteReader *r)
     readFailure = "";
     int32_t n = 0;
     if (!bytes_ReadI32(r, &n)) return checkpoint_Refuse(-1, "block ends before its entity count");
-    if (n != entityCount || !entityArray || !entityArrayCheckpoint)
-        return checkpoint_Refuse(-1, "entity count differs from the level's");
+    if (n != entityCount) return checkpoint_Refuse(-1, "entity count differs from the level's");
+    if (n > 0 && (!entityArray || !entityArrayCheckpoint)) return checkpoint_Refuse(-1, "no level built to read it into");
     if ((size_t)n > bytes_Remaining(r) / CHECKPOINT_RECORD_SIZE) return checkpoint_Refuse(-1, "block is short");
 
     // First the whole block is checked, so that a bad one changes nothing.
@@ -372,5 +374,28 @@ bool checkpoint_ReadEntities(ByteReader *r)
 
 void level_ResumeSaved()
 {
-    // Joined to the slot files when the save module's checkpoint read lands.
+    if (currentLevel < 1 || currentLevel >= SAVE_SLOT_LEVELS) return;
+    int32_t *held = easyMode ? hasEasyCheckpoint : hasCheckpoint;
+    if (!held[currentLevel]) return;
+    // A slot that does not read has been logged and changed nothing: the
+    // level starts as built, and the slot counts as empty from now on.
+    if (!save_ReadCheckpoint()) {
+        held[currentLevel] = 0;
+        return;
+    }
+    cardOffset = 720.0f;   // the intro card starts off screen
+    level_RestoreCheckpoint();
+    checkpointMarker.health = 100;
+    checkpointMarker.type = OBJ_SAVESPOT;
+    checkpointMarker.action = 1;
+    checkpointMarker.frame = 0;
+    checkpointMarker.frameTicks = 0;
+    checkpointMarker.frameTime = 0.0f;
+    if (girl) {
+        checkpointMarker.x = girl->x;
+        checkpointMarker.y = girl->y - 80.0f;
+    }
+    ringTimer = 0.9f;
+    checkpointPos.x = checkpointMarker.x;
+    checkpointPos.y = checkpointMarker.y;
 }
