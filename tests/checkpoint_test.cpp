@@ -387,6 +387,7 @@ TEST_F(CheckpointTest, QuitAndContinueRebuildsTheCheckpointWorld)
     levelStats = LevelStats{};
     save_ScanCheckpoints();
     ASSERT_EQ(hasCheckpoint[1], 1);
+    checkpointScore = 0;
     level_Start(1, 0);
     EXPECT_EQ(checkpointLoaded, 1);
     EXPECT_EQ(levelStats.checkpointsUsed, 1);
@@ -415,7 +416,6 @@ TEST_F(CheckpointTest, QuitAndContinueRebuildsTheCheckpointWorld)
     EXPECT_EQ(checkpointLoaded, 0);
     EXPECT_EQ(girl->x, girlAtLoad.x);
     EXPECT_EQ(levelStats.checkpointsUsed, 0);
-    EXPECT_EQ(hasCheckpoint[1], 0);
     std::string log = Log();
     EXPECT_NE(log.find("BAD Checkpoint file:"), std::string::npos) << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;

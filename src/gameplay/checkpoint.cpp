@@ -375,14 +375,11 @@ bool checkpoint_ReadEntities(ByteReader *r)
 void level_ResumeSaved()
 {
     if (currentLevel < 1 || currentLevel >= SAVE_SLOT_LEVELS) return;
-    int32_t *held = easyMode ? hasEasyCheckpoint : hasCheckpoint;
+    const int32_t *held = easyMode ? hasEasyCheckpoint : hasCheckpoint;
     if (!held[currentLevel]) return;
     // A slot that does not read has been logged and changed nothing: the
-    // level starts as built, and the slot counts as empty from now on.
-    if (!save_ReadCheckpoint()) {
-        held[currentLevel] = 0;
-        return;
-    }
+    // level starts as built.
+    if (!save_ReadCheckpoint()) return;
     cardOffset = 720.0f;   // the intro card starts off screen
     level_RestoreCheckpoint();
     checkpointMarker.health = 100;

@@ -695,6 +695,10 @@ void restBetweenRuns()
     flameSpeed = 0.0f;
     overlayTimer = 0.0f;
     hurtFlashTimer = 0;
+    // The flame of a full meter pulses on the scaled clock, which no level
+    // start rewinds.
+    scaledClock = 0.0f;
+    scaledClockTicks = 0;
 }
 
 void startLive(int32_t level)
