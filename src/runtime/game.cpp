@@ -7,19 +7,24 @@
 #include "frontend/assets.h"
 #include "frontend/progress.h"
 #include "frontend/screens.h"
-#include "gameplay/level.h"
+#include "gameplay/bomber.h"
+#include "gameplay/door.h"
+#include "gameplay/ghost.h"
 #include "gameplay/gib.h"
 #include "gameplay/girl.h"
-#include "gameplay/bomber.h"
+#include "gameplay/goal.h"
+#include "gameplay/level.h"
+#include "gameplay/platform.h"
+#include "gameplay/saw.h"
+#include "gameplay/score.h"
 #include "gameplay/sensor.h"
-#include "gameplay/ghost.h"
 #include "gameplay/shambler.h"
+#include "gameplay/slidedoor.h"
 #include "gameplay/stabby.h"
 #include "gameplay/switch.h"
 #include "gameplay/timer.h"
 #include "gameplay/upstriker.h"
 #include "gameplay/world.h"
-#include "gameplay/score.h"
 #include "graphics/camera.h"
 #include "graphics/fx.h"
 #include "graphics/gfx.h"
@@ -71,6 +76,11 @@ void game_Init()
     bomber_Register();
     stabby_Register();
     ghost_Register();
+    platform_Register();
+    saw_Register();
+    goal_Register();
+    door_Register();
+    slideDoor_Register();
     movie_Init();
     frontend_Load();
     // The menus' unlock counts and markers from what the records hold.

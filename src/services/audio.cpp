@@ -9,6 +9,8 @@ static const float kNoEmitterDist2 = 4224999936.0f;   // 65000 squared
 int32_t sfxRequest[SND_COUNT];
 Entity *sfxEmitter[SND_COUNT];
 float   sfxEmitterDist2[SND_COUNT];
+Entity *sawNearest[SAW_SOUND_SLOTS];
+float   sawNearestDist2[SAW_SOUND_SLOTS];
 int32_t musicCurrent = MUSIC_SILENCE;
 int32_t musicSwitches = 0;
 float   SND_HEART_MUSIC_VOL = 1.0f;
@@ -20,6 +22,10 @@ static void audio_ClearRequests()
         sfxRequest[i] = 0;
         sfxEmitter[i] = nullptr;
         sfxEmitterDist2[i] = kNoEmitterDist2;
+    }
+    for (int i = 0; i < SAW_SOUND_SLOTS; i++) {
+        sawNearest[i] = nullptr;
+        sawNearestDist2[i] = 0.0f;
     }
 }
 
@@ -51,3 +57,26 @@ void music_Play(int music)
 }
 
 void sfx_TrackNearestGhost(Entity *ghost) { (void)ghost; }
+
+// The slots stay sorted: a saw goes in front of the first slot that is empty
+// or strictly farther, the rest move down and the last falls out.
+void sfx_TrackNearestSaw(Entity *saw)
+{
+    if (!saw) return;
+    float d = 0.0f;
+    if (girl) {
+        float dx = saw->x - girl->x;
+        float dy = saw->y - girl->y;
+        d = dx * dx + dy * dy;
+    }
+    for (int i = 0; i < SAW_SOUND_SLOTS; i++) {
+        if (sawNearest[i] && !(sawNearestDist2[i] > d)) continue;
+        for (int k = SAW_SOUND_SLOTS - 1; k > i; k--) {
+            sawNearest[k] = sawNearest[k - 1];
+            sawNearestDist2[k] = sawNearestDist2[k - 1];
+        }
+        sawNearest[i] = saw;
+        sawNearestDist2[i] = d;
+        return;
+    }
+}

@@ -40,6 +40,11 @@ enum MusicNumber {
 extern int32_t sfxRequest[SND_COUNT];
 extern Entity *sfxEmitter[SND_COUNT];
 extern float   sfxEmitterDist2[SND_COUNT];
+enum { SAW_SOUND_SLOTS = 3 };      // moving saws that keep the looping saw sound
+// Step state: the moving saws nearest the heroine, nearest first (null when
+// empty), with their squared distances; emptied by audio_Update.
+extern Entity *sawNearest[SAW_SOUND_SLOTS];
+extern float   sawNearestDist2[SAW_SOUND_SLOTS];
 // Run state.
 extern int32_t musicCurrent;       // last music number asked for
 extern int32_t musicSwitches;      // music_Play calls since start
@@ -54,3 +59,5 @@ void music_Play(int music);
 // Each ghost reports itself every step; the idle and chase loops follow the
 // nearest few. Until the sound runtime is in, only the request side exists.
 void sfx_TrackNearestGhost(Entity *ghost);
+
+void sfx_TrackNearestSaw(Entity *saw);     // a moving saw bids for one of the saw-sound slots

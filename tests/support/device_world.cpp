@@ -32,4 +32,5 @@ void DeviceWorld::ClearSounds()
 {
     memset(sfxRequest, 0, sizeof sfxRequest);
     memset(sfxEmitter, 0, sizeof sfxEmitter);
+    memset(sawNearest, 0, sizeof sawNearest);
 }

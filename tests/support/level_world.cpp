@@ -4,14 +4,19 @@
 
 #include <SDL.h>
 
-#include "gameplay/gib.h"
 #include "gameplay/bomber.h"
+#include "gameplay/door.h"
+#include "gameplay/ghost.h"
+#include "gameplay/gib.h"
 #include "gameplay/girl.h"
+#include "gameplay/goal.h"
 #include "gameplay/level.h"
+#include "gameplay/platform.h"
+#include "gameplay/saw.h"
 #include "gameplay/score.h"
 #include "gameplay/sensor.h"
-#include "gameplay/ghost.h"
 #include "gameplay/shambler.h"
+#include "gameplay/slidedoor.h"
 #include "gameplay/stabby.h"
 #include "gameplay/switch.h"
 #include "gameplay/timer.h"
@@ -60,6 +65,11 @@ void GeneratedWorldTest::SetUp()
     bomber_Register();
     stabby_Register();
     ghost_Register();
+    platform_Register();
+    saw_Register();
+    goal_Register();
+    door_Register();
+    slideDoor_Register();
     gameState = GAME_STATE_FRONT_END;
 }
 
