@@ -1,15 +1,24 @@
-// Frame pacing on a fake clock, and the frame-time log line.
+// Frame pacing on a fake clock, the frame loop's pass lists over game_Frame,
+// and the frame-time log line.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "frontend/screens.h"
+#include "gameplay/checkpoint.h"
+#include "gameplay/girl.h"
+#include "gameplay/level.h"
+#include "gameplay/world.h"
 #include "runtime/config.h"
 #include "runtime/game.h"
 #include "runtime/log.h"
 #include "runtime/sysclock.h"
 #include "graphics/video.h"
+#include "services/audio.h"
+#include "support/level_world.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -104,6 +113,145 @@ TEST_F(PacingTest, QuitFrameRunsOnlyThePacing)
     EXPECT_EQ(swaps, 0);
     ASSERT_EQ(sleeps.size(), 1u);
     EXPECT_EQ(sleeps[0], 17u);
+    gameState = GAME_STATE_FRONT_END;
+}
+
+namespace {
+
+// What one frame of the loop ran, counted through the passes' hooks.
+struct FrameCounts {
+    int worldSteps, lessonSteps, screenUpdates, screenDraws, scenes, swaps, sleeps;
+};
+FrameCounts counted;
+WorldStepFn realGirlUpdate;
+enum FatalAt { FATAL_NONE, FATAL_FIRST_WORLD_STEP, FATAL_FIRST_LESSON_STEP, FATAL_FIRST_SCREEN_UPDATE };
+int fatalAt;
+bool lessonEndsInMainStep;
+
+void countGirlUpdate()
+{
+    counted.worldSteps++;
+    if (realGirlUpdate) realGirlUpdate();
+    if (fatalAt == FATAL_FIRST_WORLD_STEP && counted.worldSteps == 1) log_Fatal("Test:", "fatal in the world step");
+}
+void countLessonStep()
+{
+    counted.lessonSteps++;
+    if (fatalAt == FATAL_FIRST_LESSON_STEP && counted.lessonSteps == 1) log_Fatal("Test:", "fatal in the lesson");
+    if (lessonEndsInMainStep) {
+        // The lesson's end hands back to the front end, as the tutorial does,
+        // with a sound requested in its last step.
+        tutorialMode = 0;
+        gameState = GAME_STATE_FRONT_END;
+        sfxRequest[0] = 1;
+    }
+}
+void countScreenUpdate()
+{
+    counted.screenUpdates++;
+    if (fatalAt == FATAL_FIRST_SCREEN_UPDATE && counted.screenUpdates == 1) log_Fatal("Test:", "fatal in a screen");
+}
+void countScreenDraw() { counted.screenDraws++; }
+void countScene() { counted.scenes++; }
+void countSwap() { counted.swaps++; }
+uint32_t loopNow;
+uint32_t loopTicks() { return loopNow; }
+void countSleep(uint32_t ms) { counted.sleeps++; loopNow += ms; }
+
+// Story level 1 as the world the passes run over; the scene renderer, the
+// swap, the clock and one front-end screen replaced by counters.
+class FrameLoopTest : public GeneratedWorldTest {
+protected:
+    WorldStepFn savedLesson = nullptr;
+    void (*savedScene)() = nullptr;
+
+    void SetUp() override
+    {
+        GeneratedWorldTest::SetUp();
+        sysClock = { loopTicks, countSleep, countSwap };
+        VSYNCH_FLAG = 0;
+        savedScene = renderScene;
+        renderScene = countScene;
+        screen_ResetAll();
+        screen_Register(SCREEN_MAIN_MENU, countScreenUpdate, countScreenDraw);
+        transitionActive = 0;
+        menuScreen = SCREEN_MAIN_MENU;
+        realGirlUpdate = worldHooks.girlUpdate;
+        worldHooks.girlUpdate = countGirlUpdate;
+        savedLesson = worldHooks.lessonStep;
+        worldHooks.lessonStep = countLessonStep;
+    }
+    void TearDown() override
+    {
+        worldHooks.girlUpdate = realGirlUpdate;
+        worldHooks.lessonStep = savedLesson;
+        renderScene = savedScene;
+        screen_ResetAll();
+        sys_UseSdlClock();
+        tutorialMode = 0;
+        FORCE_30FPS = 0;
+        GeneratedWorldTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(FrameLoopTest, PassesOfOneFrameByStateAndMode)
+{
+    enum { FRONT, LEVEL, LESSON };
+    struct Case {
+        const char *name;
+        int where, force30, fatal;
+        bool lessonEnds;
+        FrameCounts want;
+        int stateAfter;
+    };
+    //                                                         world lesson upd draw scene swap sleep
+    const Case cases[] = {
+        { "front end", FRONT, 0, FATAL_NONE, false, { 0, 0, 1, 1, 0, 1, 1 }, GAME_STATE_FRONT_END },
+        { "front end, extra step", FRONT, 1, FATAL_NONE, false, { 0, 0, 2, 1, 0, 1, 1 }, GAME_STATE_FRONT_END },
+        { "level", LEVEL, 0, FATAL_NONE, false, { 1, 0, 0, 0, 1, 1, 1 }, GAME_STATE_LEVEL },
+        { "level, extra step", LEVEL, 1, FATAL_NONE, false, { 2, 0, 0, 0, 1, 1, 1 }, GAME_STATE_LEVEL },
+        { "lesson", LESSON, 0, FATAL_NONE, false, { 1, 1, 0, 0, 1, 1, 1 }, GAME_STATE_LEVEL },
+        { "lesson, extra step", LESSON, 1, FATAL_NONE, false, { 2, 2, 0, 0, 1, 1, 1 }, GAME_STATE_LEVEL },
+        { "lesson ending in the main step draws nothing", LESSON, 0, FATAL_NONE, true, { 1, 1, 0, 0, 0, 0, 1 },
+          GAME_STATE_FRONT_END },
+        { "fatal in the front end's extra step", FRONT, 1, FATAL_FIRST_SCREEN_UPDATE, false,
+          { 0, 0, 1, 0, 0, 0, 1 }, GAME_STATE_QUIT },
+        { "fatal in a level's extra step", LEVEL, 1, FATAL_FIRST_WORLD_STEP, false, { 1, 0, 0, 0, 0, 0, 1 },
+          GAME_STATE_QUIT },
+        { "fatal in a lesson's extra step", LESSON, 1, FATAL_FIRST_LESSON_STEP, false, { 1, 1, 0, 0, 0, 0, 1 },
+          GAME_STATE_QUIT },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gameState = GAME_STATE_LEVEL;
+        levelAction = LEVEL_ACTION_NONE;
+        tutorialMode = 0;
+        level_Start(1, 1);
+        ASSERT_NE(girl, nullptr);
+        gameState = c.where == FRONT ? GAME_STATE_FRONT_END : GAME_STATE_LEVEL;
+        tutorialMode = c.where == LESSON ? 1 : 0;
+        FORCE_30FPS = c.force30;
+        fatalAt = c.fatal;
+        lessonEndsInMainStep = c.lessonEnds;
+        counted = FrameCounts{};
+        memset(sfxRequest, 0, sizeof sfxRequest);
+        game_Frame();
+        EXPECT_EQ(counted.worldSteps, c.want.worldSteps);
+        EXPECT_EQ(counted.lessonSteps, c.want.lessonSteps);
+        EXPECT_EQ(counted.screenUpdates, c.want.screenUpdates);
+        EXPECT_EQ(counted.screenDraws, c.want.screenDraws);
+        EXPECT_EQ(counted.scenes, c.want.scenes);
+        EXPECT_EQ(counted.swaps, c.want.swaps);
+        EXPECT_EQ(counted.sleeps, c.want.sleeps);   // the pacing runs in every frame
+        EXPECT_EQ(gameState, c.stateAfter);
+        // The audio update closes every frame that ran a step, also the one
+        // whose lesson ended without drawing.
+        if (c.lessonEnds) EXPECT_EQ(sfxRequest[0], 0);
+        lessonEndsInMainStep = false;
+        fatalAt = FATAL_NONE;
+    }
     gameState = GAME_STATE_FRONT_END;
 }
 

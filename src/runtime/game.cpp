@@ -119,16 +119,26 @@ static void game_TutorialStep()
     hud_UpdateOrbs();
 }
 
+// A state that runs the world's passes. The tutorial's are chosen by
+// tutorialMode, but only in play: a frame in which a fatal line quit runs
+// nothing more, a lesson's too.
+static bool game_InPlay()
+{
+    return gameState == GAME_STATE_LEVEL || gameState == GAME_STATE_REPLAY;
+}
+
 // With FORCE_30FPS every drawn frame is preceded by one step without drawing.
 static void game_ExtraStep()
 {
     if (gameState == GAME_STATE_FRONT_END) {
         game_InputPrologue();
         frontend_Update();
+    } else if (!game_InPlay()) {
+        return;
     } else if (tutorialMode) {
         game_TutorialStep();
         audio_Update();
-    } else if (gameState == GAME_STATE_LEVEL || gameState == GAME_STATE_REPLAY) {
+    } else {
         game_LevelStep();
         audio_Update();
     }
@@ -143,6 +153,8 @@ static void game_MainStep()
         frontend_Draw();
         sys_SwapWindow();
         audio_Update();
+    } else if (!game_InPlay()) {
+        return;
     } else if (tutorialMode) {
         game_TutorialStep();
         if (tutorialMode) {   // a lesson that just ended draws nothing this frame
@@ -150,7 +162,7 @@ static void game_MainStep()
             sys_SwapWindow();
         }
         audio_Update();
-    } else if (gameState == GAME_STATE_LEVEL || gameState == GAME_STATE_REPLAY) {
+    } else {
         game_LevelStep();
         if (renderScene) renderScene();
         sys_SwapWindow();
