@@ -185,7 +185,11 @@ TEST_F(ConfigTest, ReaderRules)
         { "texture size as read",       "MAX_TEXTURE_SIZE = 0\n",     &MAX_TEXTURE_SIZE, nullptr, 0, 0 },
         { "key code as read",           "IN_KB_JUMP = 32\n",          &IN_KB_JUMP, nullptr, 32, 0 },
         { "optional axis read",         "LEFT_STICK_X_AXIS = 4\n",    &LEFT_STICK_X_AXIS, nullptr, 4, 0 },
-        { "pacing as read",             "WAIT_TIME_DELAY = 70\n",     &WAIT_TIME_DELAY, nullptr, 70, 0 },
+        { "pacing 70 kept",             "WAIT_TIME_DELAY = 70\n",     &WAIT_TIME_DELAY, nullptr, 70, 0 },
+        { "pacing 0 kept",              "WAIT_TIME_DELAY = 0\n",      &WAIT_TIME_DELAY, nullptr, 0, 0 },
+        { "pacing 288 kept",            "WAIT_TIME_DELAY = 288\n",    &WAIT_TIME_DELAY, nullptr, 288, 0 },
+        { "pacing -60000 clamps to 0",  "WAIT_TIME_DELAY = -60000\n", &WAIT_TIME_DELAY, nullptr, 0, 0 },
+        { "pacing 2^31-1 clamps to 288", "WAIT_TIME_DELAY = 2147483647\n", &WAIT_TIME_DELAY, nullptr, 288, 0 },
         { "music 1.7 clamps to 1",      "SND_MUSIC_VOL = 1.7\n",      nullptr, &SND_MUSIC_VOL, 1.0f, 0 },
         { "music -0.3 clamps to 0",     "SND_MUSIC_VOL = -0.3\n",     nullptr, &SND_MUSIC_VOL, 0.0f, 0 },
         { "sfx 0.25 kept",              "SND_SFX_VOL = 0.25\n",       nullptr, &SND_SFX_VOL, 0.25f, 0 },
@@ -308,6 +312,21 @@ TEST_F(ConfigTest, WriteThenReadGivesBackEverySetting)
     EXPECT_EQ(JOYSTICK_PAUSE_BUTTON, 9); EXPECT_EQ(DEBUG_FLAG, 1); EXPECT_EQ(WAIT_TIME_DELAY, 70);
     EXPECT_EQ(FORCE_30FPS, 1);
     EXPECT_EQ(STANDALONE_FLAG, 0);   // never written, so never read back
+}
+
+TEST_F(ConfigTest, PacingBudgetOutsideItsRangeIsWrittenClamped)
+{
+    const struct { int value; const char *line; } cases[] = {
+        { -60000, "WAIT_TIME_DELAY = 0\n" },
+        { 289, "WAIT_TIME_DELAY = 288\n" },
+        { 2147483647, "WAIT_TIME_DELAY = 288\n" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        WAIT_TIME_DELAY = c.value;
+        config_Write();
+        EXPECT_NE(ReadFileText(configPath).find(c.line), std::string::npos) << ReadFileText(configPath);
+    }
 }
 
 TEST_F(ConfigTest, FileWithoutOptionalKeyStaysWithoutItAfterASave)

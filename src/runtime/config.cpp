@@ -60,6 +60,8 @@ enum ConfigRule {
     RULE_VOLUME,       // float, clamped to 0..1
     RULE_DEADZONE,     // the file holds whole steps of 0.05
     RULE_DEBUG,        // only 1 counts: sets the flag and clears the overlay
+    RULE_WAIT,         // clamped to 0..WAIT_TIME_DELAY_MAX: a negative budget would sleep for
+                       // seconds each frame, a huge one overflow the pacing's sums
 };
 
 // When config_Write puts the line in the file.
@@ -117,7 +119,7 @@ static const ConfigEntry configEntries[] = {
     { "RIGHT_STICK_Y_AXIS",    &RIGHT_STICK_Y_AXIS,    nullptr, 3,    0, RULE_AS_READ,    WRITE_IF_CHANGED, true  },
     { "JOYSTICK_PAUSE_BUTTON", &JOYSTICK_PAUSE_BUTTON, nullptr, 8,    0, RULE_AS_READ,    WRITE_IF_CHANGED, true  },
     { "DEBUG_FLAG",            &DEBUG_FLAG,            nullptr, 0,    0, RULE_DEBUG,      WRITE_IF_CHANGED, false },
-    { "WAIT_TIME_DELAY",       &WAIT_TIME_DELAY,       nullptr, 62,   0, RULE_AS_READ,    WRITE_ALWAYS,     true  },
+    { "WAIT_TIME_DELAY",       &WAIT_TIME_DELAY,       nullptr, 62,   0, RULE_WAIT,       WRITE_ALWAYS,     true  },
     { "FORCE_30FPS",           &FORCE_30FPS,           nullptr, 0,    0, RULE_ONE_ELSE_0, WRITE_ALWAYS,     true  },
     { "STANDALONE_FLAG",       &STANDALONE_FLAG,       nullptr, 0,    0, RULE_ONE_ELSE_0, WRITE_NEVER,      false },
 };
@@ -226,6 +228,8 @@ static bool config_ParseFloat(const char *word, float *out)
     return true;
 }
 
+static int config_ClampWait(int v) { return v < 0 ? 0 : (v > WAIT_TIME_DELAY_MAX ? WAIT_TIME_DELAY_MAX : v); }
+
 static void config_Apply(const ConfigEntry *e, int iv, float fv)
 {
     switch (e->rule) {
@@ -239,6 +243,7 @@ static void config_Apply(const ConfigEntry *e, int iv, float fv)
     case RULE_DEBUG:
         if (iv == 1) { DEBUG_FLAG = 1; debugOverlay = 0; }
         break;
+    case RULE_WAIT:       *e->intValue = config_ClampWait(iv); break;
     }
 }
 
@@ -333,6 +338,8 @@ static bool config_Format(char *text, size_t cap, size_t *size)
             n = snprintf(text + len, cap - len, "%s = %d\n", e->key, (int)steps);
         } else if (e->floatValue) {
             n = snprintf(text + len, cap - len, "%s = %f\n", e->key, (double)*e->floatValue);
+        } else if (e->rule == RULE_WAIT) {
+            n = snprintf(text + len, cap - len, "%s = %d\n", e->key, config_ClampWait(*e->intValue));
         } else {
             n = snprintf(text + len, cap - len, "%s = %d\n", e->key, *e->intValue);
         }

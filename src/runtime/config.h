@@ -28,7 +28,8 @@ extern int   LEFT_STICK_X_AXIS, LEFT_STICK_Y_AXIS;     // joystick axis numbers
 extern int   RIGHT_STICK_X_AXIS, RIGHT_STICK_Y_AXIS;
 extern int   JOYSTICK_PAUSE_BUTTON;
 extern int   DEBUG_FLAG;             // diagnostics through log_Debug and the debug keys
-extern int   WAIT_TIME_DELAY;        // frame pacing budget in sixths of a millisecond
+extern int   WAIT_TIME_DELAY;        // frame pacing budget in sixths of a millisecond, 0..WAIT_TIME_DELAY_MAX
+constexpr int WAIT_TIME_DELAY_MAX = 288;   // the top of the debug keys' range; the file is clamped to it too
 extern int   FORCE_30FPS;            // one extra logic step before every drawn frame
 extern int   STANDALONE_FLAG;        // never talk to the Steam client; never written
 

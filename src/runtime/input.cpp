@@ -23,7 +23,6 @@ enum {
     PAD_CONTROLLER_KEYS  = 6,    // A, B, X, Y, left and right shoulder
     REPEAT_FIRST         = 45,   // a held direction repeats once Repeat passes this...
     REPEAT_AGAIN         = 38,   // ...and then every 8 steps
-    WAIT_TIME_DELAY_MAX  = 288,
     GIRL_ACT_APPEAR      = 67,   // the heroine's appearance; the timers stand still in it
     GIRL_ACT_APPEAR_END  = 68,
 };
