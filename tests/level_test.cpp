@@ -545,6 +545,22 @@ TEST_F(GeneratedLevels, StoryLevelOneHasPagesEnemiesAndSpikes)
     }
 }
 
+TEST_F(GeneratedLevels, ShutdownFreesTheLastLevelsWorld)
+{
+    gameState = GAME_STATE_LEVEL;
+    level_Start(1, 1);
+    ASSERT_NE(entityArray, nullptr);
+    objects_FreeAll();
+    EXPECT_EQ(entityArray, nullptr);
+    EXPECT_EQ(entityArraySnapshot, nullptr);
+    EXPECT_EQ(entityArrayCheckpoint, nullptr);
+    EXPECT_EQ(entityCount, 0);
+    EXPECT_EQ(girl, nullptr);
+    for (int t = 0; t < OBJ_TYPE_COUNT; t++) EXPECT_EQ(entityLists[t], nullptr) << "kind " << t;
+    for (int c = 0; c < GRID_CELLS * GRID_CELLS; c++) ASSERT_EQ(entityGrid[c], nullptr) << "cell " << c;
+    objects_LoadAll();   // the fixture's own teardown frees them again
+}
+
 TEST_F(GeneratedLevels, ReplayStartLeavesTheCountsOutOfTheStats)
 {
     gameState = GAME_STATE_REPLAY;

@@ -203,8 +203,14 @@ void objects_LoadAll()
     }
 }
 
+static void level_FreeArrays();
+
 void objects_FreeAll()
 {
+    // The last level's world goes with the tables it was built from.
+    grid_Clear();
+    level_FreeArrays();
+    girl = nullptr;
     for (int32_t level = 0; level < OBJ_TUT_LEVELS; level++) {
         objects_FreeTable(tutObjectRecords[level], tutObjectCounts[level]);
         tutObjectRecords[level] = nullptr;

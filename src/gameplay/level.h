@@ -59,7 +59,8 @@ extern int32_t noDamageFlag;            // 1 while the heroine has taken no dama
 // counts each normal level's pages into its levelRecords entry. A missing or
 // malformed file is a fatal line naming it; that level keeps no records.
 void objects_LoadAll();
-// Frees every set's records and lists; every count 0.
+// Frees every set's records and lists, every count 0, and the last level's
+// entity arrays with its lists and grid (shutdown).
 void objects_FreeAll();
 // Parses one object file's bytes into a new table (free with
 // objects_FreeTable). False, with a fatal line naming path, on a malformed
