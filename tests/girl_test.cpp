@@ -472,6 +472,64 @@ TEST_F(GirlWallTest, WallJumpPushesOffAndTurnsAway)
     EXPECT_NEAR(g->x, WALL_X + 3.75f, 1e-4);
 }
 
+// Slow motion stretches the rise up a wall, the wall leap's held impulse and
+// its push by trunc(k / timeScale), counted in double: at 0.71428573 the
+// rise ends after 13 phases (14 in float), at 0.6666667 the leap holds 2
+// steps (3 in float) and its push divides by 3 - jumpHold (4 in float).
+// The handlers run alone, so that the scale stays where the row puts it.
+TEST_F(GirlWallTest, SlowMotionCountsTruncateInDouble)
+{
+    enum { RISE, LEAP_HOLD, LEAP_PUSH };
+    struct Case {
+        const char *name;
+        int what;
+        float scale;
+        int phase;       // RISE: jumpPhase on the wall
+        float want;      // RISE: jumpPhase after; LEAP_HOLD: jumpHold; LEAP_PUSH: the divisor d
+    } cases[] = {
+        { "rise phase 12 at 0.71428573 goes on", RISE, 0.71428573f, 12, 13 },
+        { "rise phase 13 at 0.71428573 ends", RISE, 0.71428573f, 13, 13 },
+        { "rise phase 9 at full speed goes on", RISE, 1.0f, 9, 10 },
+        { "rise phase 10 at full speed ends", RISE, 1.0f, 10, 10 },
+        { "leap at 0.6666667 holds 2", LEAP_HOLD, 0.6666667f, 0, 2 },
+        { "leap at 0.5 holds 4", LEAP_HOLD, 0.5f, 0, 4 },
+        { "leap at full speed holds 2", LEAP_HOLD, 1.0f, 0, 2 },
+        { "leap push at 0.6666667 divides by 3", LEAP_PUSH, 0.6666667f, 0, 3 },
+        { "leap push at full speed divides by 3", LEAP_PUSH, 1.0f, 0, 3 },
+        { "leap push at 0.5 divides by 5", LEAP_PUSH, 0.5f, 0, 5 },
+    };
+    for (const Case &c : cases) {
+        Reset();
+        SCOPED_TRACE(c.name);
+        AtWall(TILE_SOLID);
+        ASSERT_EQ(g->action, GIRL_ACT_WALL_SLIDE);
+        timeScale = c.scale;
+        GirlWork w = {};
+        w.x = g->x;
+        w.y = g->y;
+        if (c.what == RISE) {
+            g->jumpPhase = c.phase;
+            girl_RunAction(g, &w);
+            EXPECT_EQ(g->jumpPhase, (int)c.want);
+        } else if (c.what == LEAP_HOLD) {
+            g->action = GIRL_ACT_WALL_JUMP;
+            g->frame = g->frameTicks = 0;
+            g->frameTime = 0.0f;
+            for (int k = 0; k < 8 && g->action == GIRL_ACT_WALL_JUMP; k++) girl_RunAction(g, &w);
+            ASSERT_EQ(g->action, GIRL_ACT_WALL_LEAP);
+            EXPECT_EQ(g->jumpHold, (int)c.want);
+        } else {
+            g->action = GIRL_ACT_WALL_LEAP;
+            g->frame = g->frameTicks = 0;
+            g->frameTime = 0.0f;
+            g->facing = 1;
+            g->jumpHold = 0;
+            girl_RunAction(g, &w);
+            EXPECT_FLOAT_EQ(w.v.vx, g->accel * 0.75f / c.want);
+        }
+    }
+}
+
 TEST_F(GirlWallTest, KeptFramePositionStaysInsideTheNewAction)
 {
     // The slide down has two frames; the wall slide's frame 3 becomes its frame 1.

@@ -488,7 +488,7 @@ int32_t act_WallSlide(Entity *g, GirlWork *w)
     g->jumpHold = 0;
     anim_Step(g);
     // A jump still rising when she caught the wall carries on up it.
-    int32_t rising = math_TruncF(10.0f / timeScale);
+    int32_t rising = world_TruncByTimeScale(10.0);
     if (g->jumpPhase == 1) {
         w->v.vy = -g->jumpImpulse;
         g->jumpPhase = 2;
@@ -539,7 +539,7 @@ int32_t act_WallJump(Entity *g, GirlWork *w)
         if (w->v.vx < -g->maxSpeed) w->v.vx = -g->maxSpeed;
     }
     w->v.vy = -g->jumpImpulse;
-    g->jumpHold = math_TruncF(2.0f / timeScale);
+    g->jumpHold = world_TruncByTimeScale(2.0);
     return 0;
 }
 
@@ -549,7 +549,7 @@ int32_t act_WallLeap(Entity *g, GirlWork *w)
     move_JumpArc(g, &w->v);
     // The push fades as the held impulse runs out. A change of timeScale
     // since the wall jump can make d 0 (full push) or negative (a brake).
-    int32_t d = 1 - math_TruncF(-2.0f / timeScale) - g->jumpHold;
+    int32_t d = 1 - world_TruncByTimeScale(-2.0) - g->jumpHold;
     float push = d == 0 ? 0.0f : g->accel * 0.75f / (float)d;
     if (g->facing == 1) {
         if (d == 0) w->v.vx = g->maxSpeed;

@@ -553,7 +553,7 @@ void move_JumpArc(Entity *e, MoveRecord *rec)
 void girl_StartJump(Entity *e)
 {
     if (!e->jump || e->jumpPhase != 0) return;
-    e->jumpHold = math_TruncD(2.0 / (double)timeScale);
+    e->jumpHold = world_TruncByTimeScale(2.0);
     if (e->contacts[CONTACT_WALL_ABOVE] == 0) e->jumpPuff = 1;
     e->jumpPhase = 1;
     e->canDoubleJump = 1;
@@ -588,7 +588,7 @@ void girl_DoubleJump(Entity *e)
 {
     if (e->jump && e->jumpPhase == 0 && e->canDoubleJump) {
         e->spin = 0.0f;
-        e->jumpHold = math_TruncD(2.0 / (double)timeScale);
+        e->jumpHold = world_TruncByTimeScale(2.0);
         resetAnim(e);
         e->canDoubleJump = 0;
         e->jumpPuff = 1;

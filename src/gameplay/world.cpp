@@ -161,6 +161,8 @@ static void world_Act(int tutorial)
     }
 }
 
+int32_t world_TruncByTimeScale(double k) { return math_TruncD(k / (double)timeScale); }
+
 void entities_Think() { world_Think(0); }
 void entities_Update() { world_Act(0); }
 void entities_ThinkTutorial() { world_Think(1); }

@@ -19,6 +19,11 @@ extern WorldHooks worldHooks;
 
 extern float   timeScale;     // 1.0 normal speed, lower in slow motion (level state)
 
+// trunc(k / timeScale) in double: the step counts that slow motion stretches
+// (a jump's held impulse, a rise up a wall) are counted so, and in float
+// some reachable scales give one more (10 / 0.71428573: 14 against 13).
+int32_t world_TruncByTimeScale(double k);
+
 // The kinds' functions in the fixed pass order. A kind the pass does not walk
 // (or whose step the pass does inline, pages and bubbles) is ignored. Both
 // return the function that was there before.
