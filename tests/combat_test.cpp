@@ -604,9 +604,13 @@ TEST_F(CombatTest, SawImpalesShamblersAndKillsOthers)
     // Body centre of BODY at x 300: (299.5, 609.5).
     const float ox = 19.5f, oy = 39.5f, l = sqrtf(ox * ox + oy * oy);
     const float tx = -0.5f, ty = -140.5f, tl = sqrtf(tx * tx + ty * ty);
+    // A blade where o x (l - 2) / l and o x ((l - 2) / l) differ in the last bit.
+    const float rx = 39.5f, ry = 7.5f, rl = sqrtf(rx * rx + ry * ry);
     const Case cases[] = {
         { "shambler pulled 2 units in", OBJ_SHAMBLER, 100, BODY, 280.0f, 570.0f, false, 41, -10,
           ox * (l - 2.0f) / l, oy * (l - 2.0f) / l, false },
+        { "shambler pulled in, each component scaled in order", OBJ_SHAMBLER, 100, BODY, 260.0f, 602.0f, false,
+          41, -10, rx * (rl - 2.0f) / rl, ry * (rl - 2.0f) / rl, false },
         { "tall shambler held 90 units out", OBJ_SHAMBLER, 100, TestBox(-10, 9, -200, -1), 300.0f, 680.0f, false, 41,
           -10, tx * 90.0f / tl, ty * 90.0f / tl, false },
         { "shambler centred on the blade", OBJ_SHAMBLER, 100, BODY, 299.5f, 609.5f, false, 41, -10, 0.0f, 0.0f, false },
@@ -643,8 +647,8 @@ TEST_F(CombatTest, SawImpalesShamblersAndKillsOthers)
         if (c.impaledBefore) continue;
         EXPECT_EQ(e->impalingSaw, saw);
         EXPECT_EQ(sfxRequest[SND_SAW_CUT], 1);
-        EXPECT_NEAR(e->hitSprayX, c.offX, 1e-3f);
-        EXPECT_NEAR(e->hitSprayY, c.offY, 1e-3f);
+        EXPECT_EQ(e->hitSprayX, c.offX);   // to the last bit: replays depend on it
+        EXPECT_EQ(e->hitSprayY, c.offY);
         EXPECT_NEAR(px, c.sawX + c.offX, 1e-3f);
         EXPECT_NEAR(py, c.sawY + c.offY, 1e-3f);
         EXPECT_FLOAT_EQ(v.vx, 0.0f);

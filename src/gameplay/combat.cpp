@@ -703,13 +703,14 @@ void hazard_SawContact(Entity *e, float *px, float *py, MoveRecord *v)
                     e->impalingSaw = s;
                     // It hangs on the blade: pulled 2 units toward it, or kept
                     // within 90. A body centred on the blade stays there.
+                    // Each component is scaled as o x (l - 2) / l, in that
+                    // order: a shared factor (l - 2) / l rounds differently.
                     float ox = midF(b.left, b.right) - s->x;
                     float oy = midF(b.top, b.bottom) - s->y;
                     float l = sqrtf(ox * ox + oy * oy);
-                    float k = 0.0f;
-                    if (l > 0.0f) k = l < 90.0f ? (l - 2.0f) / l : 90.0f / l;
-                    e->hitSprayX = ox * k;
-                    e->hitSprayY = oy * k;
+                    float reach = l < 90.0f ? l - 2.0f : 90.0f;
+                    e->hitSprayX = l > 0.0f ? ox * reach / l : 0.0f;
+                    e->hitSprayY = l > 0.0f ? oy * reach / l : 0.0f;
                     *px = s->x + e->hitSprayX;
                     *py = s->y + e->hitSprayY;
                     e->health = -10;
