@@ -597,7 +597,7 @@ TEST_F(GirlAttackStepTest, KickChosenByWhenAttackIsLetGo)
         { "let go in frame 4: down kick", 3, GIRL_ACT_DOWN_KICK, 1, 1, 2 },
         { "let go in frame 5: down kick from its start", 4, GIRL_ACT_DOWN_KICK, 0, 3, 2 },
         { "let go in frame 6: side kick", 5, GIRL_ACT_SIDE_KICK, 0, 1, 3 },
-        { "let go in frame 7: the wind-up runs out into the side kick", 6, GIRL_ACT_ATTACK, 7, 2, 3 },
+        { "let go in frame 7: the wind-up runs out into the down kick from frame 1", 6, GIRL_ACT_ATTACK, 7, 2, 2 },
         { "held through: side kick", -1, GIRL_ACT_SIDE_KICK, 0, 1, 3 },
     };
     for (const Case &c : cases) {

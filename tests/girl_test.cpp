@@ -372,6 +372,38 @@ TEST_F(GirlTest, OneDoubleJumpAndNoThird)
     EXPECT_EQ(g->action, before == GIRL_ACT_APEX ? GIRL_ACT_FALL : before);
 }
 
+// The slide under a low ceiling, its handler run alone in the step its
+// animation ends: the end test follows the turn into the crouch.
+TEST_F(GirlTest, SlideUnderALowCeilingEndsByItsEndTest)
+{
+    struct Case {
+        const char *name;
+        float vx;        // her velocity (and the working one) entering the step
+        int latchedY;    // -1: down held
+        int want;
+    } cases[] = {
+        { "stopped, down not held: stands up", 0.0f, 0, GIRL_ACT_STAND_UP_SLIPPING },
+        { "stopped, down held: to the crouch", 0.0f, -1, GIRL_ACT_SLIDE_TO_CROUCH },
+        { "still crawling: goes on", 1.0f, 0, GIRL_ACT_SLIDING },
+    };
+    for (const Case &c : cases) {
+        Reset();
+        SCOPED_TRACE(c.name);
+        Place(g, 400.0f, GROUND, GIRL_ACT_SLIDING, 1);
+        // The slide's one frame lasts two ticks: the handler's own step takes
+        // the first, the crawl's turn into the crouch the second.
+        g->contacts[CONTACT_WALL_ABOVE] = 1;
+        g->vx = c.vx;
+        g->lastMoveY = c.latchedY;
+        GirlWork w = {};
+        w.x = g->x;
+        w.y = g->y;
+        w.v.vx = c.vx;
+        girl_RunAction(g, &w);
+        EXPECT_EQ(g->action, c.want);
+    }
+}
+
 // ---- Walls -------------------------------------------------------------------
 
 class GirlWallTest : public GirlTest {

@@ -614,7 +614,9 @@ int32_t act_Sliding(Entity *g, GirlWork *w)
         if (g->vx == 0.0f) anim_StepThen(g, GIRL_ACT_CROUCHED);
         else vx = g->facing ? 3.0f : -3.0f;
     }
-    if (g->action == GIRL_ACT_SLIDING) {
+    // The end test runs also in the step a crawl under a low ceiling
+    // turned into the crouch.
+    {
         bool goesOn;
         if (g->onIce && !low) goesOn = vx * vx > g->iceAccel * g->iceAccel + 0.001f && g->lastMoveY < 0;
         else goesOn = vx != 0.0f;
@@ -630,8 +632,10 @@ int32_t act_Attack(Entity *g, GirlWork *w)
 {
     anim_StepThen(g, GIRL_ACT_SIDE_KICK);
     iceStop(g, w);
-    // A tap gives the down kick, a longer press the side kick.
-    if (g->attackPhase == 0 && g->action == GIRL_ACT_ATTACK) {
+    // A tap gives the down kick, a longer press the side kick. The choice
+    // is made also in the step the wind-up ran out into the side kick: let
+    // go then, she kicks down from frame 1.
+    if (g->attackPhase == 0) {
         if (g->frame <= 4) {
             setAction(g, GIRL_ACT_DOWN_KICK);
             g->frame = 1;
