@@ -357,12 +357,27 @@ TEST_F(WorldTest, AnimStepHoldKeepsReturningOneOnTheLastFrame)
     }
     EXPECT_EQ(results, (std::vector<int>{ 0, 0, 0, 1, 1, 1, 1, 1, 1 }));
     EXPECT_EQ(frames, (std::vector<int>{ 1, 1, 1, 1, 1, 1, 1, 1, 1 }));
-    EXPECT_EQ(ticks, (std::vector<int>{ 0, 1, 2, 0, 0, 0, 0, 0, 0 }));   // a held pose stays the same pose
-    EXPECT_LT(e.frameTime, 5.0f);   // the held clock does not grow
+    // A held pose stays the same pose: its ticks read as the frame's full length.
+    EXPECT_EQ(ticks, (std::vector<int>{ 0, 1, 2, 3, 3, 3, 3, 3, 3 }));
+    EXPECT_FLOAT_EQ(e.frameTime, 0.0f);   // the held clock keeps only the fraction of the end
 
     timeScale = 0.5f;   // slow motion does not let go of the hold
     EXPECT_EQ(anim_StepHold(&e), 1);
     EXPECT_EQ(e.frame, 1);
+    timeScale = 1.0f;
+
+    // Switched without a reset to a longer pose (a high block turning low):
+    // the frame it takes over lasts its full three steps, then the next.
+    SetFrames(OBJ_SHAMBLER, 45, { 3, 3, 3 });
+    e.action = 45;
+    frames.clear();
+    results.clear();
+    for (int i = 0; i < 7; i++) {
+        results.push_back(anim_StepHold(&e));
+        frames.push_back(e.frame);
+    }
+    EXPECT_EQ(frames, (std::vector<int>{ 1, 1, 2, 2, 2, 2, 2 }));
+    EXPECT_EQ(results, (std::vector<int>{ 0, 0, 0, 0, 0, 1, 1 }));
 }
 
 TEST_F(WorldTest, AnimationsWithoutFramesAreSafe)

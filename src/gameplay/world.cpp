@@ -213,19 +213,29 @@ void anim_StepThen(Entity *e, int nextAction)
     e->action = nextAction;
 }
 
-// A held animation keeps its last frame's duration in the accumulator, so
-// every later call runs past the end again at once: the result stays 1 and
-// frameTicks stays 0, as on the step that first reached the end.
+// A held animation stays on its last frame with frameTicks at that frame's
+// duration (at least 1), a count the running clock never shows, since it
+// wraps below it. Every later call sees the mark, returns 1 and leaves the
+// clock alone: only the fraction kept at the end carries into an action
+// switched to without a reset, so its frames keep their full length.
 int anim_StepHold(Entity *e)
 {
     const SpriteFrame *frames;
     int count;
+    if (e->type >= 0 && e->type < FR_MAX_TYPES && e->action >= 0 && e->action < AN_ACTION_MAX) {
+        int slot = e->type * AN_ACTION_MAX + e->action;
+        count = frameCounts[slot];
+        frames = frameTable[slot];
+        if (frames && count > 0 && e->frame == count - 1 &&
+            e->frameTicks >= math_MaxI(frames[count - 1].duration, 1))
+            return 1;
+    }
     if (!anim_Advance(e, &frames, &count)) return 0;
     if (count == 0) {
         e->frame = 0;
         return 1;
     }
     e->frame = count - 1;
-    e->frameTime += (float)math_MaxI(frames[count - 1].duration, 0);
+    e->frameTicks = math_MaxI(frames[count - 1].duration, 1);
     return 1;
 }
