@@ -457,6 +457,26 @@ TEST_F(Menus, LevelSelectCursorStaysWithinTheOpenLevels)
     EXPECT_EQ(tutLesson, 0);
 }
 
+TEST_F(Menus, NoviceLevelListEndsAtTenWhateverTheProgressSays)
+{
+    easyMode = 1;
+    levelSelectMax = 11;   // the tale's chain, all open
+    levelSelectCursor = 10;
+    Press(DOWN);
+    levelSelect_Update();
+    EXPECT_EQ(levelSelectCursor, 10);
+    // A cursor left on the tale's level 11 is pulled back before anything
+    // can launch it.
+    levelSelectCursor = 11;
+    levelSelect_Update();
+    EXPECT_EQ(levelSelectCursor, 10);
+    easyMode = 0;
+    levelSelectCursor = 10;
+    Press(DOWN);
+    levelSelect_Update();
+    EXPECT_EQ(levelSelectCursor, 11);
+}
+
 TEST_F(Menus, LeaderboardsOpenOnlyInTheNormalTale)
 {
     levelSelectCursor = 4;

@@ -110,8 +110,20 @@ static void levelSelect_StartLesson()
     gameState = GAME_STATE_LEVEL;
 }
 
+// The last entry the list offers: the open levels of the current
+// difficulty, never past the levels it has (novice 1..10, the tale 1..11),
+// whatever the progress says.
+static int32_t levelSelect_Top()
+{
+    int32_t top = easyMode ? PROGRESS_EASY_LEVELS - 1 : LEVEL_SELECT_ENTRIES - 1;
+    if (levelSelectMax < top) top = levelSelectMax < 0 ? 0 : levelSelectMax;
+    return top;
+}
+
 void levelSelect_Update()
 {
+    // A cursor left beyond the list (the other difficulty's) comes back into it.
+    if (levelSelectCursor > levelSelect_Top()) levelSelectCursor = levelSelect_Top();
     if (checkpointPromptOpen) {
         levelSelect_UpdatePrompt();
         return;
@@ -141,7 +153,7 @@ void levelSelect_Update()
         if (levelSelectCursor > 0) levelSelectCursor--;
         menu_SoundUpLeft();
     } else if (menu_DownStep()) {
-        if (levelSelectCursor < levelSelectMax) levelSelectCursor++;
+        if (levelSelectCursor < levelSelect_Top()) levelSelectCursor++;
         menu_SoundDownRight();
     } else if (entry == 0 && menu_LeftStep()) {
         if (tutLesson > 0) tutLesson--;
@@ -335,9 +347,7 @@ void levelSelect_Ease()
 
 void levelSelect_Draw()
 {
-    int32_t maxEntry = levelSelectMax;
-    if (maxEntry < 0) maxEntry = 0;
-    if (maxEntry > LEVEL_SELECT_ENTRIES - 1) maxEntry = LEVEL_SELECT_ENTRIES - 1;
+    int32_t maxEntry = levelSelect_Top();
     if (levelSelectCursor > maxEntry) levelSelectCursor = maxEntry;
     if (levelSelectCursor < 0) levelSelectCursor = 0;
     int32_t cursor = levelSelectCursor;
