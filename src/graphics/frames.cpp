@@ -294,11 +294,24 @@ bool frames_ParseChecked(const uint8_t *data, size_t size, const char *path)
     return true;
 }
 
+// What each frame list holds, by list name, so the sprite pass can send the
+// same quad in a batch instead of calling the list (run state). Names past
+// the table are called as lists.
+enum { SPRITE_QUAD_NAMES = 1 << 16, SPRITE_BATCH_QUADS = 4096 };
+struct SpriteQuad { float w, h, uLeft, vTop, uRight, vBottom; };
+static SpriteQuad spriteQuads[SPRITE_QUAD_NAMES];
+static uint8_t spriteQuadKnown[SPRITE_QUAD_NAMES];
+bool spriteBatch = true;
+
 // One textured quad of a frame, its top-left corner at the origin.
 static void frames_CompileQuad(GLuint list, const SpriteFrame *f, float uLeft, float uRight,
                                float vTop, float vBottom)
 {
     float w = 3.0f * (float)f->srcW, h = 3.0f * (float)f->srcH;
+    if (list < SPRITE_QUAD_NAMES) {
+        spriteQuads[list] = { w, h, uLeft, vTop, uRight, vBottom };
+        spriteQuadKnown[list] = 1;
+    }
     glNewList(list, GL_COMPILE);
     glBegin(GL_QUADS);
     glTexCoord2f(uLeft, vTop);     glVertex2f(0.0f, 0.0f);
@@ -387,11 +400,52 @@ void frames_Free()
     // Releasing through the backups undoes any reskin first, so every
     // record and list is freed exactly once.
     frames_ReleaseTables(true);
+    memset(spriteQuadKnown, 0, sizeof spriteQuadKnown);
 }
 
 // ---- drawing ------------------------------------------------------------
 
 static float drawColour[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
+
+// The sprites drawn since the last change of texture or blending, as one
+// vertex array: each quad exactly as its list draws it, at the same integer
+// position, with the colour it would have been drawn in (frame scratch).
+static float batchXY[SPRITE_BATCH_QUADS * 8];
+static float batchUV[SPRITE_BATCH_QUADS * 8];
+static float batchRGBA[SPRITE_BATCH_QUADS * 16];
+static int32_t batchQuads = 0;
+
+static void spr_Flush()
+{
+    if (batchQuads == 0) return;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, batchXY);
+    glTexCoordPointer(2, GL_FLOAT, 0, batchUV);
+    glColorPointer(4, GL_FLOAT, 0, batchRGBA);
+    glDrawArrays(GL_QUADS, 0, batchQuads * 4);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    // A colour array leaves the current colour undefined.
+    glColor4fv(drawColour);
+    batchQuads = 0;
+}
+
+static void spr_Batch(const SpriteQuad &q, float x, float y)
+{
+    if (batchQuads == SPRITE_BATCH_QUADS) spr_Flush();
+    float *p = batchXY + batchQuads * 8;
+    float *t = batchUV + batchQuads * 8;
+    p[0] = x;       p[1] = y;       t[0] = q.uLeft;  t[1] = q.vTop;
+    p[2] = x + q.w; p[3] = y;       t[2] = q.uRight; t[3] = q.vTop;
+    p[4] = x + q.w; p[5] = y + q.h; t[4] = q.uRight; t[5] = q.vBottom;
+    p[6] = x;       p[7] = y + q.h; t[6] = q.uLeft;  t[7] = q.vBottom;
+    float *c = batchRGBA + batchQuads * 16;
+    for (int k = 0; k < 4; k++) memcpy(c + 4 * k, drawColour, sizeof drawColour);
+    batchQuads++;
+}
 
 static void spr_Colour(float r, float g, float b, float a)
 {
@@ -406,12 +460,16 @@ static void spr_White() { spr_Colour(1.0f, 1.0f, 1.0f, 1.0f); }
 
 static void spr_Blend(GLenum src, GLenum dst)
 {
-    if (!spriteRecorder) glBlendFunc(src, dst);
+    if (spriteRecorder) return;
+    spr_Flush();
+    glBlendFunc(src, dst);
 }
 
 static void spr_BindSheet()
 {
-    if (!spriteRecorder) glBindTexture(GL_TEXTURE_2D, framesTexture);
+    if (spriteRecorder) return;
+    spr_Flush();
+    glBindTexture(GL_TEXTURE_2D, framesTexture);
 }
 
 static void spr_Call(const Entity *e, int32_t list, float x, float y)
@@ -422,6 +480,11 @@ static void spr_Call(const Entity *e, int32_t list, float x, float y)
         spriteRecorder(&d);
         return;
     }
+    if (spriteBatch && list > 0 && list < SPRITE_QUAD_NAMES && spriteQuadKnown[list]) {
+        spr_Batch(spriteQuads[list], x, y);
+        return;
+    }
+    spr_Flush();
     glPushMatrix();
     glTranslatef(x, y, 0.0f);
     glCallList((GLuint)list);
@@ -506,6 +569,7 @@ void sprites_DrawBackground(float sx, float sy)
     }
     spr_DrawList(OBJ_DOOR_H_BACK, false, sx, sy);
     spr_DrawList(OBJ_DOOR_H, false, sx, sy);
+    if (!spriteRecorder) spr_Flush();
 }
 
 int sprites_TrailSlots(int32_t phase, int32_t length, int32_t *slots, float *alphas)
@@ -600,6 +664,7 @@ void sprites_DrawGib(const Entity *gib, float sx, float sy)
         return;
     }
     if (!list) return;
+    spr_Flush();
     glPushMatrix();
     glTranslatef(tx, ty, 0.0f);
     glRotatef(gib->angle * 180.0f / 3.1415927f, 0.0f, 0.0f, 1.0f);
@@ -643,6 +708,7 @@ void sprites_Draw(float sx, float sy)
         spr_DrawAs(girl, girl->type, 47, girl->frame, girl->facing, sx, sy);
     for (const Entity &gib : gibPool)
         if (gib.health != 0) sprites_DrawGib(&gib, sx, sy);
+    if (!spriteRecorder) spr_Flush();
 }
 
 void sprites_RecordTrail()

@@ -107,6 +107,9 @@ void frames_ReleaseTables(bool deleteLists); // frees records and list arrays, c
 
 void sprites_BuildDrawLists(int32_t camX, int32_t camY);  // per kind, nearby entities by ascending id
 void sprites_DrawBackground(float sx, float sy);          // goal and horizontal doors, behind the tile outlines
+// The sprite pass sends runs of sprites as one vertex array (run state);
+// off, each sprite is its own list call, the drawing the batch must match.
+extern bool spriteBatch;
 void sprites_Draw(float sx, float sy);                    // everything else, in the fixed kind order
 void sprites_DrawGib(const Entity *gib, float sx, float sy); // one gib, turned about its centre
 void sprites_RecordTrail();                               // one death ghost where the heroine lies
