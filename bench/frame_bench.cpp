@@ -30,6 +30,7 @@
 #include "gameplay/level.h"
 #include "graphics/camera.h"
 #include "graphics/map.h"
+#include "graphics/parallax.h"
 #include "graphics/tiles.h"
 #include "graphics/video.h"
 #include "runtime/bytes.h"
@@ -46,7 +47,7 @@
 // ---- counting: every heap allocation and GL draw call of the process ----
 
 static volatile bool counting = false;
-static long allocCount = 0, drawCount = 0;
+static long allocCount = 0, drawCount = 0, bindCount = 0;
 
 #if !defined(__SANITIZE_ADDRESS__)
 extern "C" {
@@ -88,6 +89,12 @@ QG_FORWARD(void, glDrawArrays, (GLenum mode, GLint first, GLsizei count), (mode,
 QG_FORWARD(void, glDrawElements, (GLenum mode, GLsizei count, GLenum type, const GLvoid *indices),
            (mode, count, type, indices))
 #undef QG_FORWARD
+void glBindTexture(GLenum target, GLuint texture)
+{
+    static void (*real)(GLenum, GLuint) = (void (*)(GLenum, GLuint))dlsym(RTLD_NEXT, "glBindTexture");
+    if (counting) bindCount++;
+    real(target, texture);
+}
 }
 
 // ---- figures ----
@@ -95,9 +102,10 @@ QG_FORWARD(void, glDrawElements, (GLenum mode, GLsizei count, GLenum type, const
 struct Figures {
     double median, p99;
     double draws, allocs;   // per frame
+    double binds;           // texture binds per frame
 };
 
-static Figures bench_Summarise(std::vector<double> &ms, long draws, long allocs)
+static Figures bench_Summarise(std::vector<double> &ms, long draws, long allocs, long binds = 0)
 {
     std::sort(ms.begin(), ms.end());
     Figures f;
@@ -105,13 +113,14 @@ static Figures bench_Summarise(std::vector<double> &ms, long draws, long allocs)
     f.p99 = ms[std::min(ms.size() - 1, (size_t)((double)ms.size() * 0.99))];
     f.draws = (double)draws / (double)ms.size();
     f.allocs = (double)allocs / (double)ms.size();
+    f.binds = (double)binds / (double)ms.size();
     return f;
 }
 
 static void bench_Print(const char *name, const Figures &f)
 {
-    printf("%-34s median %7.3f ms (%.3f of a frame)  p99 %7.3f ms (%.3f)  %7.1f draw calls  %8.1f heap allocations a frame\n",
-           name, f.median, f.median / 16.667, f.p99, f.p99 / 16.667, f.draws, f.allocs);
+    printf("%-34s median %7.3f ms (%.3f of a frame)  p99 %7.3f ms (%.3f)  %7.1f draw calls  %6.1f texture binds  %8.1f heap allocations a frame\n",
+           name, f.median, f.median / 16.667, f.p99, f.p99 / 16.667, f.draws, f.binds, f.allocs);
 }
 
 using Clock = std::chrono::steady_clock;
@@ -156,7 +165,7 @@ static Figures bench_PlayFrames(int32_t frames)
 {
     std::vector<double> ms;
     ms.reserve((size_t)frames);
-    allocCount = drawCount = 0;
+    allocCount = drawCount = bindCount = 0;
     for (int32_t n = 0; n < frames && gameState == GAME_STATE_LEVEL; n++) {
         bench_Script(n);
         auto t0 = Clock::now();
@@ -169,7 +178,7 @@ static Figures bench_PlayFrames(int32_t frames)
         ms.push_back(bench_Ms(t0, Clock::now()));
     }
     if (ms.empty()) ms.push_back(0.0);
-    return bench_Summarise(ms, drawCount, allocCount);
+    return bench_Summarise(ms, drawCount, allocCount, bindCount);
 }
 
 // The tile layers alone, drawn the old way (a list call per cell) and the
@@ -336,6 +345,14 @@ int main(int, char **)
     bench_PlayFrames(30);   // warm the driver's caches
     level_Start(1, 1);
     bench_Print("story level 1 frame", bench_PlayFrames(600));
+    // The same without the post-processing pass, for its cost.
+    int32_t shaders = SHADER_FLAG;
+    SHADER_FLAG = 0;
+    level_Start(1, 1);
+    bench_Print("story level 1 frame, SHADER_FLAG 0", bench_PlayFrames(600));
+    SHADER_FLAG = shaders;
+    printf("%-34s %d elements, %d draw calls, %d copies a frame\n", "story level 1 parallax", (int)parallaxCount,
+           (int)parallaxDrawCalls, (int)parallaxCopies);
     bench_TileLayers("story level 1");
 
     uint8_t *stressMap = nullptr;
