@@ -18,6 +18,7 @@
 #include "gameplay/saw.h"
 #include "gameplay/score.h"
 #include "gameplay/sensor.h"
+#include "gameplay/dasher.h"
 #include "gameplay/shambler.h"
 #include "gameplay/slidedoor.h"
 #include "gameplay/stabby.h"
@@ -81,6 +82,7 @@ void game_Init()
     goal_Register();
     door_Register();
     slideDoor_Register();
+    dasher_Register();
     movie_Init();
     frontend_Load();
     // The menus' unlock counts and markers from what the records hold.

@@ -10,6 +10,7 @@
 #include "gameplay/level.h"
 #include "gameplay/score.h"
 #include "gameplay/ghost.h"
+#include "gameplay/dasher.h"
 #include "gameplay/shambler.h"
 #include "gameplay/stabby.h"
 #include "gameplay/upstriker.h"
@@ -90,6 +91,7 @@ void EnemyWorldTest::SetUp()
     bomber_Register();
     stabby_Register();
     ghost_Register();
+    dasher_Register();
 
     Entity *g = &ents[0];
     g->id = 0;

@@ -15,6 +15,7 @@
 #include "gameplay/saw.h"
 #include "gameplay/score.h"
 #include "gameplay/sensor.h"
+#include "gameplay/dasher.h"
 #include "gameplay/shambler.h"
 #include "gameplay/slidedoor.h"
 #include "gameplay/stabby.h"
@@ -70,6 +71,7 @@ void GeneratedWorldTest::SetUp()
     goal_Register();
     door_Register();
     slideDoor_Register();
+    dasher_Register();
     gameState = GAME_STATE_FRONT_END;
 }
 
