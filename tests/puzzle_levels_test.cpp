@@ -31,6 +31,28 @@ const Leg GATE_ROUTE[] = {
     { 30, 1, 0, 0, 0, "run under the raised gate" },
 };
 
+// Story level 5 from the spawn through its timed gate: over the block and
+// the pit, a side kick on the knob by the second block opens the gate and
+// starts the clock; over the block and under the gate before the clock
+// shuts it behind her.
+const Leg TIMED_GATE_ROUTE[] = {
+    { 40, 0, 0, 0, 0, "she appears at the spawn" },
+    { 20, 1, 0, 0, 0, "run to the first block" },
+    { 20, 1, 0, 1, 0, "a held jump up its face and over it" },
+    { 15, 1, 0, 0, 0, "falling toward the pit" },
+    { 1, 1, 0, 1, 0, "a tapped double jump over the pit" },
+    { 50, 1, 0, 0, 0, "land and run into the second block" },
+    { 1, -1, 0, 0, 0, "turn round to the knob on the wall behind her" },
+    { 8, 0, 0, 0, 0, "come to rest" },
+    { 12, 0, 0, 0, 1, "hold attack through the wind-up" },
+    { 2, 0, 0, 0, 0, "let go: the side kick turns the knob" },
+    { 10, -1, 0, 0, 0, "step back for a run-up" },
+    { 6, 1, 0, 0, 0, "run at the block" },
+    { 12, 1, 0, 1, 0, "jump it" },
+    { 50, 1, 0, 0, 0, "under the raised gate and on to the ledge" },
+    { 120, 0, 0, 0, 0, "wait while the clock runs out" },
+};
+
 std::vector<ScriptStep> Script(const Leg *legs, size_t n)
 {
     std::vector<ScriptStep> s;
@@ -65,6 +87,53 @@ TEST_F(PuzzleLevelTest, LeverOpensTheGateOfLevelFourAndTheRunReplaysIdentically)
     EXPECT_EQ(gate->y, (float)(gate->pathY[0] - 200));
     EXPECT_GT(girl->x - 14.0f, gate->x + 15.0f);   // her body's left edge past the gate's right
     EXPECT_EQ(girl->health, 100);
+}
+
+TEST_F(PuzzleLevelTest, KnobOpensTheTimedGateOfLevelFiveUntilTheClockShutsIt)
+{
+    DeterminismRun run;
+    run.level = 5;
+    run.script = Script(TIMED_GATE_ROUTE, sizeof TIMED_GATE_ROUTE / sizeof TIMED_GATE_ROUTE[0]);
+    DeterminismReport r = det_Run(run);
+    ASSERT_TRUE(r.ran) << r.Describe() << "\n" << Log();
+    EXPECT_EQ(r.firstStep, -1) << r.Describe();
+    ASSERT_NE(girl, nullptr);
+    Entity *gate = entityLists[OBJ_DOOR_V];
+    Entity *clock = entityLists[OBJ_TIMER];
+    ASSERT_NE(gate, nullptr);
+    ASSERT_NE(clock, nullptr);
+    // Shut again behind her, and the clock stopped, ready for the next kick.
+    EXPECT_EQ(gate->moveY, 0);
+    EXPECT_EQ(gate->y, (float)gate->pathY[0]);
+    EXPECT_EQ(clock->moveY, 1);
+    EXPECT_EQ(clock->counter, clock->param);
+    EXPECT_GT(girl->x - 14.0f, gate->x + 15.0f);
+    EXPECT_EQ(girl->health, 100);
+}
+
+// When the watching eye of story level 6 first sees her coming, the one-shot
+// relay slides the drawn-back bridge shut over the pit; it stays shut.
+TEST_F(PuzzleLevelTest, EyeLaysTheBridgeOfLevelSix)
+{
+    gameState = GAME_STATE_LEVEL;
+    level_Start(6, 1);
+    ASSERT_NE(girl, nullptr);
+    Entity *bridge = entityLists[OBJ_DOOR_H_BACK];
+    Entity *eye = entityLists[OBJ_SENSOR];
+    ASSERT_NE(bridge, nullptr);
+    ASSERT_NE(eye, nullptr);
+    for (int i = 0; i < 60; i++) det_Step(ScriptStep{ 0, 0, 0, 0 });
+    EXPECT_EQ(bridge->x, (float)(bridge->pathX[0] + 88));   // drawn back at the start
+    // Set her down a few tiles short of the eye.
+    grid_Unlink(girl);
+    girl->x = eye->x - 300.0f;
+    grid_Relink(girl);
+    for (int i = 0; i < 60; i++) det_Step(ScriptStep{ 1, 0, 0, 0 });
+    det_ReleaseKeys();
+    EXPECT_EQ(bridge->moveY, 0);
+    EXPECT_EQ(bridge->x, (float)bridge->pathX[0]);
+    EXPECT_EQ(eye->moveX, 1);
+    gameState = GAME_STATE_FRONT_END;
 }
 
 // Every sender of every generated level names real targets, and the doors,
@@ -108,6 +177,46 @@ TEST_F(PuzzleLevelTest, EveryLevelsDevicesAreWired)
             }
         }
     }
+    gameState = GAME_STATE_FRONT_END;
+}
+
+// The heroine set down on the ferry of story level 3 at its start is
+// carried over the spike pit to its far end, and steps off onto the floor.
+TEST_F(PuzzleLevelTest, HeroineRidesTheFerryOfLevelThreeAcrossThePit)
+{
+    gameState = GAME_STATE_LEVEL;
+    level_Start(3, 1);
+    ASSERT_NE(girl, nullptr);
+    Entity *p = entityLists[OBJ_PLATFORM];
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->pathCount, 2);
+    const float farEnd = (float)p->pathX[1];
+    for (int i = 0; i < 45; i++) det_Step(ScriptStep{ 0, 0, 0, 0 });   // she appears
+    // Wait for the ferry at its start, then set her down on its plank.
+    for (int i = 0; i < 600 && p->x != (float)p->pathX[0]; i++) det_Step(ScriptStep{ 0, 0, 0, 0 });
+    ASSERT_EQ(p->x, (float)p->pathX[0]);
+    grid_Unlink(girl);
+    girl->x = p->x;
+    girl->y = p->y;   // her feet 4 above its surface
+    girl->vx = girl->vy = 0.0f;
+    grid_Relink(girl);
+
+    int steps = 0;
+    while (p->x != farEnd && steps < 400) {
+        det_Step(ScriptStep{ 0, 0, 0, 0 });
+        steps++;
+        ASSERT_EQ(girl->platform, p) << "she fell off at step " << steps;
+        ASSERT_EQ(girl->x, p->x);
+    }
+    EXPECT_EQ(p->x, farEnd);
+    EXPECT_GT(steps, 150);   // 1,088 units at 6 a step
+    for (int i = 0; i < 40; i++) det_Step(ScriptStep{ 1, 0, 0, 0 });
+    det_ReleaseKeys();
+    EXPECT_EQ(girl->health, 100);
+    EXPECT_EQ(girl->platform, nullptr);
+    EXPECT_EQ(girl->contacts[CONTACT_FLOOR_TOUCH], 1);
+    EXPECT_GT(girl->x, farEnd + 48.0f);   // past the plank's far edge, on the floor
+    EXPECT_NEAR(girl->y, p->y + 16.0f, 1.0f);   // on the floor, 16 below the plank's position
     gameState = GAME_STATE_FRONT_END;
 }
 
