@@ -412,7 +412,9 @@ void save_ScanCheckpoints()
 
 void save_WriteCheckpoint()
 {
-    if (gameState == GAME_STATE_REPLAY) return;
+    // Only story levels have slots; a guest level left from the pause menu
+    // starts afresh next time.
+    if (gameState == GAME_STATE_REPLAY || currentLevel < 1 || currentLevel >= SAVE_SLOT_LEVELS) return;
     char path[SAVE_PATH_MAX];
     if (!save_SlotPath(currentLevel, easyMode, path, sizeof path)) {
         log_Fatal("ERROR Saving checkpoint file:", saveDir);
