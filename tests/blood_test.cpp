@@ -3,16 +3,28 @@
 // emitters' pixel counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "gameplay/entity.h"
 #include "gameplay/world.h"
 #include "graphics/blood.h"
 #include "graphics/fx.h"
+#include "gameplay/checkpoint.h"
+#include "gameplay/girl.h"
+#include "gameplay/level.h"
 #include "graphics/map.h"
+#include "runtime/game.h"
 #include "runtime/rand.h"
 #include "support/combat_world.h"
+#include "support/determinism.h"
+#include "support/level_world.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -316,4 +328,164 @@ TEST_F(BloodTest, EmitterOfADeadOwnerEndsAfterItsFlip)
     EXPECT_EQ(e->life, 0);
     EXPECT_EQ(bloodRingFlip, 1 - flip);
     EXPECT_EQ(randCount, 0);
+}
+
+// ---- the golden fight ------------------------------------------------------------
+
+namespace {
+
+class BloodFight : public GeneratedWorldTest {
+};
+
+const std::string BLOOD_GOLDEN = std::string(QG_TEST_FIXTURES) + "/blood_fight.txt";
+
+// A behaviour as its place in this list: function addresses differ between
+// builds, their meaning does not.
+int32_t BehaviourIndex(const void *fn)
+{
+    const void *known[] = {
+        (const void *)blood_UpdatePixel, (const void *)blood_UpdateStuck, (const void *)blood_UpdateSliding,
+        (const void *)blood_UpdatePixelB, (const void *)blood_UpdateStuckB, (const void *)blood_UpdateSlidingB,
+        (const void *)blood_UpdateDebris, (const void *)emitter_Kind1, (const void *)emitter_Kind3,
+        (const void *)emitter_Kind4, (const void *)emitter_Kind6, (const void *)emitter_Kind7,
+        (const void *)emitter_Kind9, (const void *)emitter_Kind10, (const void *)emitter_Kind11,
+        (const void *)emitter_Kind12, (const void *)emitter_Kind15, (const void *)emitter_Kind16,
+        (const void *)emitter_Kind17, (const void *)emitter_Kind18, (const void *)emitter_Kind19,
+        (const void *)emitter_Kind20, (const void *)emitter_Kind21, (const void *)emitter_Kind31,
+        (const void *)emitter_Kind32, (const void *)splat_AnimKind27, (const void *)splat_AnimKind28,
+        (const void *)splat_AnimKind29, (const void *)splat_AnimKind30, (const void *)splat_AnimDrip,
+    };
+    for (int32_t i = 0; i < (int32_t)(sizeof known / sizeof known[0]); i++)
+        if (known[i] == fn) return i;
+    return fn ? -2 : -1;
+}
+
+struct Fnv {
+    uint64_t h = 14695981039346656037ull;
+    void Word(uint32_t w)
+    {
+        for (int i = 0; i < 4; i++) {
+            h ^= (w >> (8 * i)) & 0xffu;
+            h *= 1099511628211ull;
+        }
+    }
+    void Int(int32_t v) { Word((uint32_t)v); }
+    void Float(float f)
+    {
+        uint32_t w;
+        memcpy(&w, &f, 4);
+        Word(w);
+    }
+};
+
+int32_t OwnerRef(const Entity *p)
+{
+    if (!p) return -1;
+    if (entityArray && p >= entityArray && p < entityArray + entityCount) return (int32_t)(p - entityArray);
+    return -3;
+}
+
+uint64_t PoolHash()
+{
+    Fnv f;
+    for (int32_t i = 0; i < FX_EMITTERS; i++) {
+        const FxEmitter &e = emitterPool[i];
+        if (!e.life) continue;
+        f.Int(i), f.Int(e.life), f.Float(e.x), f.Float(e.y), f.Float(e.vx), f.Float(e.vy);
+        f.Int(OwnerRef(e.owner)), f.Int(BehaviourIndex((const void *)e.behaviour));
+    }
+    for (int32_t i = 0; i < FX_SPLATS; i++) {
+        const FxSplat &s = splatPool[i];
+        if (!s.life) continue;
+        f.Int(i), f.Int(s.life), f.Int(s.kind), f.Int(s.frame), f.Float(s.x), f.Float(s.y), f.Int(s.variant);
+        f.Int(BehaviourIndex((const void *)s.behaviour));
+    }
+    for (const BloodPixel *ring : { bloodRingA, bloodRingB }) {
+        for (int32_t i = 0; i < FX_RING_SIZE; i++) {
+            const BloodPixel &p = ring[i];
+            if (!p.life) continue;
+            f.Int(i), f.Int(p.life), f.Int(p.frame), f.Int(p.size), f.Float(p.x), f.Float(p.y);
+            f.Float(p.vx), f.Float(p.vy), f.Int(p.row), f.Int(p.otherRing == bloodRingA ? 0 : 1);
+            f.Int(BehaviourIndex((const void *)p.behaviour));
+        }
+    }
+    const int32_t cursors[] = { emitterCursor, splatCursor, bloodRingAWrite, bloodRingBWrite, bloodRingFlip,
+                                bloodSkipToggle, debrisCounter, lastFlashVariant };
+    for (int32_t c : cursors) f.Int(c);
+    return f.h;
+}
+
+uint64_t MapGraphicHash()
+{
+    Fnv f;
+    f.Int(mapWidth), f.Int(mapHeight);
+    for (int64_t i = 0; i < (int64_t)mapWidth * mapHeight; i++) f.Int(mapGraphic[i]);
+    return f.h;
+}
+
+// The fight: into the first shambler with swings and kicks, jumps with air
+// swings, on to the second under the hanging spikes; 600 steps.
+std::vector<ScriptStep> BloodFightScript()
+{
+    std::vector<ScriptStep> s;
+    auto add = [&](int n, int8_t mx, int8_t my, int8_t jump, int8_t attack) {
+        for (int i = 0; i < n; i++) s.push_back(ScriptStep{ mx, my, jump, attack });
+    };
+    add(40, 0, 0, 0, 0);
+    add(26, 1, 0, 0, 0);
+    for (int k = 0; k < 14; k++) {
+        add(1, 0, 0, 0, 1);
+        add(7, 0, 0, 0, 0);
+    }
+    for (int k = 0; k < 6; k++) {
+        add(6, 1, 0, 1, 0);
+        add(1, 1, 0, 0, 1);
+        add(9, 0, 0, 0, 0);
+    }
+    for (int k = 0; k < 12; k++) {
+        add(1, 0, 0, 0, 1);
+        add(5, -1, 0, 0, 0);
+    }
+    add(60, 1, 0, 0, 0);
+    for (int k = 0; k < 12; k++) {
+        add(8, 1, 0, 0, 0);
+        add(1, 1, 0, 0, 1);
+        add(9, 0, 0, 0, 0);
+    }
+    s.resize(600, ScriptStep{});
+    return s;
+}
+
+} // namespace
+
+// A fixed fight on story level 1, and where its blood went: the random
+// cursor and count, every live record of the effect pools and the stains of
+// the graphic layer equal the kept values. QG_UPDATE_FIXTURES=1 rewrites
+// them after a deliberate change to blood, effects or the fight.
+TEST_F(BloodFight, SixHundredStepsOfFightingLeaveTheKeptBlood)
+{
+    gameState = GAME_STATE_LEVEL;
+    levelAction = LEVEL_ACTION_NONE;
+    level_Start(1, 1);
+    ASSERT_NE(girl, nullptr);
+    std::vector<int32_t> before(mapGraphic, mapGraphic + (size_t)mapWidth * mapHeight);
+    int32_t mostPixels = 0;
+    for (const ScriptStep &k : BloodFightScript()) {
+        det_Step(k);
+        mostPixels = std::max(mostPixels, Live(bloodRingA) + Live(bloodRingB));
+    }
+    det_ReleaseKeys();
+    int32_t stained = 0;
+    for (size_t i = 0; i < before.size(); i++) stained += mapGraphic[i] != before[i];
+    EXPECT_GT(stained, 0) << "the fight stains the level";
+    EXPECT_GT(mostPixels, 100);
+
+    char text[256];
+    snprintf(text, sizeof text, "randIndex %d\nrandCount %d\npools %016llx\nmapGraphic %016llx\nstained %d\n",
+             (int)randIndex, (int)randCount, (unsigned long long)PoolHash(), (unsigned long long)MapGraphicHash(),
+             (int)stained);
+    if (getenv("QG_UPDATE_FIXTURES")) {
+        ASSERT_TRUE(WriteFileText(BLOOD_GOLDEN, text)) << BLOOD_GOLDEN;
+    }
+    EXPECT_EQ(std::string(text), ReadFileText(BLOOD_GOLDEN));
 }
