@@ -200,6 +200,7 @@ void game_Shutdown()
     movie_Shutdown();
     gfx_FreeAll();
     input_Shutdown();
+    audio_Shutdown();
     objects_FreeAll();
     frontend_Free();
     video_CloseWindow();

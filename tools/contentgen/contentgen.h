@@ -27,4 +27,5 @@ bool cg_Themes();        // the guest levels' variant sheets, recoloured from th
 bool cg_Parallax();      // the parallax atlas, every level's background picture and element tables
 bool cg_PostFx();        // the post-processing programs' sources, the overlay filter and the flame sheet
 bool cg_LevelEndPictures();   // each level's results card and the chapter-closing pictures
+bool cg_Audio();         // every sound and music piece under Content/Audio/, and the two sound banks
 bool cg_BenchLevel();    // the benchmark's stress level under Content/Bench/ (no game level reads it)
