@@ -258,3 +258,34 @@ TEST_F(ThemeWindow, ShutdownInAGuestThemeRestoresBeforeFreeing)
     EXPECT_EQ(effectTexture, 0u);
     EXPECT_EQ(gameState, GAME_STATE_FRONT_END);
 }
+
+// The generated skins are the object types' own frames on new sheet rows:
+// same boxes and timings, other pictures.
+TEST_F(ThemeWindow, GeneratedSkinsKeepTheFramesBoxesAndChangeThePicture)
+{
+    struct Row { int theme, skin, type; };
+    for (Row row : { Row{ 12, 57, OBJ_GIRL }, Row{ 13, 52, OBJ_SHAMBLER }, Row{ 14, 35, OBJ_SHAMBLER },
+                     Row{ 15, 62, OBJ_PAGE }, Row{ 16, 81, OBJ_SAW } }) {
+        SCOPED_TRACE(row.theme);
+        theme_Set(row.theme);
+        int skinned = 0;
+        for (int a = 0; a < AN_ACTION_MAX; a++) {
+            int own = row.type * AN_ACTION_MAX + a, skin = row.skin * AN_ACTION_MAX + a;
+            ASSERT_EQ(frameCountsBackup[skin], frameCountsBackup[own]) << a;
+            if (!frameCountsBackup[own]) continue;
+            EXPECT_EQ(frameTable[own], frameTableBackup[skin]);
+            for (int f = 0; f < frameCountsBackup[own]; f++) {
+                const SpriteFrame &s = frameTableBackup[skin][f], &o = frameTableBackup[own][f];
+                EXPECT_EQ(memcmp(&s.bodyBox, &o.bodyBox, sizeof s.bodyBox), 0);
+                EXPECT_EQ(memcmp(&s.attackBox, &o.attackBox, sizeof s.attackBox), 0);
+                EXPECT_EQ(s.duration, o.duration);
+                EXPECT_EQ(s.srcW, o.srcW);
+                EXPECT_GE(s.srcY, 1024);   // below the default sprites
+            }
+            skinned++;
+        }
+        EXPECT_GT(skinned, 0);
+    }
+    theme_Set(0);
+    EXPECT_EQ(memcmp(frameTable, frameTableBackup, sizeof frameTable), 0);
+}
