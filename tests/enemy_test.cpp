@@ -1,10 +1,15 @@
 // enemy_test.cpp — the shared enemy steps that no single kind's table shows
-// on its own: a sub-step hook that removes the walker stops the movement.
+// on its own: a sub-step hook that removes the walker stops the movement;
+// and every kind in one scripted fight, replayed through the harness.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "gameplay/enemy.h"
 #include "gameplay/entity.h"
+#include "support/determinism.h"
 #include "support/enemy_world.h"
+#include "support/level_world.h"
 
 namespace {
 
@@ -59,6 +64,58 @@ TEST_F(EnemyStepsTest, SubStepHookThatRemovesTheWalkerStopsTheMovement)
         if (c.stopped) EXPECT_NEAR(e->x, 1000.0f + 0.9f * (float)c.calls, 1e-3f);
         if (InWorld(e)) entity_Remove(e);
     }
+}
+
+// ---- every kind in one fight, through the replay harness -------------------------------
+
+class AllKindsFight : public GeneratedWorldTest {};
+
+// On the orchard (guest level 12) she walks into the five newer kinds and
+// the shamblers, jumping the pits and the wall and swinging all the way.
+std::vector<ScriptStep> AllKindsScript()
+{
+    std::vector<ScriptStep> s;
+    auto add = [&](int n, int8_t mx, int8_t my, int8_t jump, int8_t attack) {
+        for (int i = 0; i < n; i++) s.push_back(ScriptStep{ mx, my, jump, attack });
+    };
+    add(40, 0, 0, 0, 0);   // she appears
+    for (int k = 0; k < 40; k++) {
+        add(8, 1, 0, 1, 0);
+        add(4, 1, 0, 0, 0);
+        add(1, 0, 0, 0, 1);
+        add(5, 0, 0, 0, 0);
+    }
+    return s;
+}
+
+TEST_F(AllKindsFight, ScriptedFightWithEveryKindReplaysToIdenticalHashes)
+{
+    DeterminismRun run;
+    run.level = 12;
+    run.script = AllKindsScript();
+    DeterminismReport r = det_Run(run);
+    ASSERT_TRUE(r.ran) << r.Describe() << "\n" << Log();
+    EXPECT_EQ(r.firstStep, -1) << r.Describe();
+
+    // Every kind was there, most of them took blows or died, and she still
+    // reached the goal.
+    const int kinds[] = { OBJ_SHAMBLER, OBJ_UPSTRIKER, OBJ_BOMBER, OBJ_STABBY, OBJ_GHOST, OBJ_DASHER };
+    int present[OBJ_TYPE_COUNT] = {}, hurt[OBJ_TYPE_COUNT] = {};
+    for (int32_t i = 0; i < entityCount; i++) {
+        const Entity &e = entityArray[i];
+        if (e.type < 0 || e.type >= OBJ_TYPE_COUNT) continue;
+        present[e.type]++;
+        int full = e.type == OBJ_GHOST ? 66 : (e.type == OBJ_DASHER ? 50 : 100);
+        if (e.health < full || e.action == 46) hurt[e.type]++;
+    }
+    int kindsHurt = 0;
+    for (int k : kinds) {
+        EXPECT_GE(present[k], 1) << "kind " << k;
+        if (hurt[k]) kindsHurt++;
+    }
+    EXPECT_GE(kindsHurt, 4);
+    EXPECT_GT(r.live.step, 0) << "the level is still completable";
+    EXPECT_EQ(r.replay.step, r.live.step);
 }
 
 }   // namespace
