@@ -10,6 +10,7 @@
 
 #include "frontend/levelselect.h"
 #include "frontend/mainmenu.h"
+#include "frontend/pause.h"
 #include "frontend/screens.h"
 #include "frontend/sheets.h"
 #include "gameplay/tutorial.h"
@@ -191,7 +192,7 @@ static void assets_BuildGlobal()
                         PAUSE_LABEL_SCREEN_X, PAUSE_LABEL_SCREEN_Y0 + PAUSE_LABEL_SCREEN_PITCH * (float)row);
         }
     }
-    assets_List(&pauseQuitPromptLists[0], g, pauseQuitPrompt, PROMPT_X, PROMPT_Y);
+    assets_List(&pauseQuitPromptLists[0], g, GlobalSheet::pauseQuitPrompt, PROMPT_X, PROMPT_Y);
     assets_List(&pauseQuitPromptLists[1], g, pauseQuitKeepPrompt, PROMPT_X, PROMPT_Y);
     assets_List(&restartWarningList, g, restartWarning, PROMPT_X, PROMPT_Y);
     assets_List(&resetPromptList, g, resetPrompt, PROMPT_X, PROMPT_Y);
@@ -437,6 +438,7 @@ int32_t frontend_Load()
 {
     mainMenu_Register();
     levelSelect_Register();
+    pause_Register();
     frontendHooks.tutHold = &tutHold;
     worldHooks.tutHold = &tutHold;
     frontendHooks.scanCheckpoints = save_ScanCheckpoints;

@@ -1,6 +1,31 @@
-// pause.h — placeholder until the pause menu lands: the game state that the
-// pause key saves and that resuming play restores.
+// pause.h — the pause menu over the frozen level (resume, options, help,
+// quit with the checkpoint kept, restart) and the frozen-frame screen that
+// only shows the captured picture.
 #pragma once
 #include <cstdint>
 
-extern int32_t pauseReturnState;   // the GameState to resume (run state)
+enum {
+    PAUSE_RESUME = 0,
+    PAUSE_OPTIONS = 1,
+    PAUSE_HELP = 2,
+    PAUSE_QUIT = 3,
+    PAUSE_RESTART = 4,
+    PAUSE_CHOICES = 5,
+};
+
+// Run state.
+extern int32_t pauseReturnState;    // the GameState to resume, saved by the pause key
+extern int32_t pauseCursor;         // PAUSE_*; level_Start clears it unless the pause screen is up
+extern int32_t helpPage;            // 0..2 the help page shown, -1 none
+extern int32_t pauseQuitPrompt;     // the quit confirmation is open
+extern int32_t pauseRestartPrompt;  // the restart warning is open
+extern int32_t helpArrowTimerLeft, helpArrowTimerRight;   // the help arrows' push-out, 9 down to 0
+
+void pause_Register();              // hands SCREEN_PAUSE and SCREEN_FROZEN_FRAME to the dispatcher
+// Quitting keeps the level's checkpoint in its slot file: a story level
+// played (not a lesson, not a watched run) with a checkpoint committed.
+bool pause_QuitKeepsProgress();
+void pause_Update();
+void pause_Draw();
+void frozenFrame_Draw();            // the capture target over the whole view
+void pause_Reset();                 // the state as at start-up (tests)

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frontend/pause.h"
 #include "frontend/progress.h"
 #include "frontend/results.h"
+#include "frontend/screens.h"
 #include "gameplay/checkpoint.h"
 #include "gameplay/combat.h"
 #include "gameplay/gib.h"
@@ -474,8 +476,8 @@ void level_Start(int32_t level, int32_t noResume)
     GIRL_POWER = 0;
     randCount = 0;
     checkpointLoaded = 0;
-    // Still to join as its module arrives: pauseCursor unless the pause
-    // screen is up.
+    // A restart from the pause menu keeps the cursor on Restart.
+    if (menuScreen != SCREEN_PAUSE) pauseCursor = 0;
     if (gameState == GAME_STATE_REPLAY) {
         replayPos = 0;
     } else {
