@@ -204,6 +204,9 @@ TEST_F(ScoreTest, LevelEndBanksOnlyWaitingPopups)
     Hit(&enemy, 5, 1, 1, 0, 1, 0);    // still waiting
     score_BankPopups();
     EXPECT_EQ(11, score);
+    // The HUD drawn under the results card does not bank it a second time.
+    for (int i = 0; i < 70; i++) DrawFrame();
+    EXPECT_EQ(11, score);
 }
 
 // Every popup taken: points wait on a living enemy for its next call, but a

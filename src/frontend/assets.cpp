@@ -11,6 +11,7 @@
 #include "frontend/levelselect.h"
 #include "frontend/mainmenu.h"
 #include "frontend/pause.h"
+#include "frontend/results_screen.h"
 #include "frontend/screens.h"
 #include "frontend/sheets.h"
 #include "gameplay/tutorial.h"
@@ -439,6 +440,7 @@ int32_t frontend_Load()
     mainMenu_Register();
     levelSelect_Register();
     pause_Register();
+    results_Register();
     frontendHooks.tutHold = &tutHold;
     worldHooks.tutHold = &tutHold;
     frontendHooks.scanCheckpoints = save_ScanCheckpoints;

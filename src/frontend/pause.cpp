@@ -32,6 +32,7 @@ int32_t helpPage = -1;
 int32_t pauseQuitPrompt = 0;
 int32_t pauseRestartPrompt = 0;
 int32_t helpArrowTimerLeft = 0, helpArrowTimerRight = 0;
+int32_t pauseFrameHeld = 0;
 
 void pause_Register()
 {
@@ -46,6 +47,7 @@ void pause_Reset()
     helpPage = -1;
     pauseQuitPrompt = pauseRestartPrompt = 0;
     helpArrowTimerLeft = helpArrowTimerRight = 0;
+    pauseFrameHeld = 0;
 }
 
 bool pause_QuitKeepsProgress()
@@ -140,6 +142,15 @@ static void pause_UpdateRows()
     }
 }
 
+void pause_HoldFrame()
+{
+    pauseFrameHeld = 0;
+    if (!fboReady || !captureTexture || SCREEN_X < 1 || SCREEN_Y < 1) return;
+    glBindTexture(GL_TEXTURE_2D, captureTexture);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, SCREEN_X, SCREEN_Y);
+    pauseFrameHeld = 1;
+}
+
 void pause_Update()
 {
     // A cursor that arrived out of range (a test, a stale value) points at Resume.
@@ -165,6 +176,7 @@ void pause_Update()
     } else {
         pause_UpdateRows();
     }
+    if (gameState != GAME_STATE_FRONT_END || menuScreen != SCREEN_PAUSE) pauseFrameHeld = 0;
     if (helpArrowTimerLeft > 0) helpArrowTimerLeft -= 1;
     if (helpArrowTimerRight > 0) helpArrowTimerRight -= 1;
 }
@@ -179,6 +191,22 @@ static void pause_CallList(GLuint list)
     if (list) glCallList(list);
 }
 
+// The capture target over the view, its rows bottom-up.
+static void pause_DrawHeld()
+{
+    glBindTexture(GL_TEXTURE_2D, captureTexture);
+    // The picture is opaque: the alpha the HUD left in it must not let the
+    // last frame show through.
+    glDisable(GL_BLEND);
+    glBegin(GL_QUADS);
+    glTexCoord2f(viewRect[0], viewRect[3]); glVertex2f(0.0f, 0.0f);
+    glTexCoord2f(viewRect[2], viewRect[3]); glVertex2f(1280.0f, 0.0f);
+    glTexCoord2f(viewRect[2], viewRect[1]); glVertex2f(1280.0f, 720.0f);
+    glTexCoord2f(viewRect[0], viewRect[1]); glVertex2f(0.0f, 720.0f);
+    glEnd();
+    glEnable(GL_BLEND);
+}
+
 void pause_Draw()
 {
     if (helpPage >= 0 && helpPage < HELP_PAGES) {
@@ -189,7 +217,19 @@ void pause_Draw()
             ui_DrawListAt(1150.0f, 50.0f, backGlyphLists[padKind]);
         return;
     }
-    if (renderScene) renderScene();
+    // The level under the menu: the frame held when the menu opened, or,
+    // when the menu came up without one (a step that drew nothing), the
+    // scene drawn once into the capture target and held from then on.
+    if (!pauseFrameHeld && fboReady && captureTexture && fboBindCapture && renderScene) {
+        fboBindCapture();
+        glClear(GL_COLOR_BUFFER_BIT);
+        renderScene();
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        fboUnbind();
+        pauseFrameHeld = 1;
+    }
+    if (pauseFrameHeld) pause_DrawHeld();
+    else if (renderScene) renderScene();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     int32_t v = pause_QuitKeepsProgress() ? 1 : 0;
     pause_CallList(pausePanelLists[v]);
@@ -205,10 +245,14 @@ void frozenFrame_Draw()
 {
     if (!captureTexture) return;
     glBindTexture(GL_TEXTURE_2D, captureTexture);
+    // The picture is opaque: the alpha the HUD left in it must not let the
+    // last frame show through.
+    glDisable(GL_BLEND);
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 1.0f); glVertex2f(0.0f, 0.0f);
     glTexCoord2f(1.0f, 1.0f); glVertex2f(1280.0f, 0.0f);
     glTexCoord2f(1.0f, 0.0f); glVertex2f(1280.0f, 720.0f);
     glTexCoord2f(0.0f, 0.0f); glVertex2f(0.0f, 720.0f);
     glEnd();
+    glEnable(GL_BLEND);
 }

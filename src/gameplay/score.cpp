@@ -149,10 +149,16 @@ void score_RegisterHit(Entity *e, int32_t timed, int32_t doubled, int32_t kill, 
     }
 }
 
+// A banked popup goes on as if the HUD had banked it, so the HUD drawn under
+// the results card shows it and lets it go without counting it again.
 void score_BankPopups()
 {
-    for (const ScorePopup &p : scorePopups)
-        if (p.shown == 0.0f) score += p.points * p.combo;
+    for (ScorePopup &p : scorePopups) {
+        if (p.shown != 0.0f || p.points <= 0) continue;
+        score += p.points * p.combo;
+        p.shown = (float)(p.points * p.combo);
+        p.timer = 60;
+    }
 }
 
 int32_t score_StepPopup(ScorePopup *p, ScorePopup *drawn)

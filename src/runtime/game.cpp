@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "frontend/assets.h"
+#include "frontend/pause.h"
 #include "frontend/progress.h"
 #include "frontend/screens.h"
 #include "gameplay/bomber.h"
@@ -161,12 +162,14 @@ static void game_MainStep()
         game_TutorialStep();
         if (tutorialMode) {   // a lesson that just ended draws nothing this frame
             if (renderScene) renderScene();
+            if (gameState == GAME_STATE_FRONT_END && menuScreen == SCREEN_PAUSE) pause_HoldFrame();
             sys_SwapWindow();
         }
         audio_Update();
     } else {
         game_LevelStep();
         if (renderScene) renderScene();
+        if (gameState == GAME_STATE_FRONT_END && menuScreen == SCREEN_PAUSE) pause_HoldFrame();
         sys_SwapWindow();
         audio_Update();
     }

@@ -370,8 +370,14 @@ static bool cg_GlobalSheet()
     cg_PieceTo(&s, &nm, newMarker.x, newMarker.y);
     Piece stamp = cg_PieceNew(bonusStamp.w, bonusStamp.h);
     if (stamp.ok) {
-        cg_RoundRect(&stamp.c, 1, 1, bonusStamp.w - 1, bonusStamp.h - 1, 5, cgCrimson);
-        cg_TextInBox(&stamp.c, "BONUS", 0, 0, bonusStamp.w, bonusStamp.h, 17, CG_BOLD, cgBone);
+        // White, so the results' stamp colour tints it: a ruled frame and its words.
+        const CgColor white = { 1.0f, 1.0f, 1.0f, 1.0f };
+        float w = bonusStamp.w, h = bonusStamp.h;
+        cg_Line(&stamp.c, 2, 2, w - 2, 2, 1.5f, white);
+        cg_Line(&stamp.c, 2, h - 2, w - 2, h - 2, 1.5f, white);
+        cg_Line(&stamp.c, 2, 2, 2, h - 2, 1.5f, white);
+        cg_Line(&stamp.c, w - 2, 2, w - 2, h - 2, 1.5f, white);
+        cg_TextInBox(&stamp.c, "BONUS +500!", 0, 0, w, h, 17, CG_BOLD, white);
     }
     cg_PieceTo(&s, &stamp, bonusStamp.x, bonusStamp.y);
 
