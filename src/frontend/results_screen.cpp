@@ -262,10 +262,6 @@ void results_Draw()
         return;
     }
     results_Picture(endPictureTexture, 1.0f);
-    if (endPictureTimer >= 0 && endPictureTimer <= 120) {
-        float a = endPictureTimer > 60 ? 1.0f - (float)(endPictureTimer - 60) / 60.0f : 1.0f;
-        results_Picture(endPictureTexture2, a);
-    }
 
     ResultItem items[RESULT_ITEMS_MAX];
     int32_t count = results_Items(items);
@@ -282,6 +278,12 @@ void results_Draw()
         else if (!easyMode) results_Rank(resultRank);
     }
     results_Total(total);
+    // The second picture fades in over the whole card, figures included,
+    // so none of them float over the closing picture.
+    if (endPictureTimer >= 0 && endPictureTimer <= 120) {
+        float a = endPictureTimer > 60 ? 1.0f - (float)(endPictureTimer - 60) / 60.0f : 1.0f;
+        results_Picture(endPictureTexture2, a);
+    }
     if (n <= rankIndex) {
         bannerTimer = 0;
         return;
