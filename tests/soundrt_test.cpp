@@ -346,3 +346,28 @@ TEST_F(SoundRtTest, PositionPansAndAFadedStopDecaysSteadily)
 }
 
 } // namespace
+
+namespace {
+
+// More commands than the ring holds between two mixes: the overflow is
+// drained in order, so only the last start is still playing.
+TEST_F(SoundRtTest, AFullCommandRingKeepsTheOrder)
+{
+    Open(true);
+    SrtEvent *hum = nullptr;
+    ASSERT_EQ(srt_GetEvent(sys, "event:/hum", &hum), SRT_OK);
+    SrtInstance *i = nullptr;
+    for (int n = 0; n < 10000; n++) {
+        ASSERT_EQ(srt_CreateInstance(hum, &i), SRT_OK);
+        ASSERT_EQ(srt_Start(i), SRT_OK);
+        if (n < 9999) {
+            ASSERT_EQ(srt_Release(i), SRT_OK);
+        }
+    }
+    std::vector<float> out(2 * 512);
+    srt_TestMix(sys, out.data(), 512);
+    EXPECT_EQ(srt_TestVoicesMixed(sys), 1);
+    EXPECT_EQ(srt_TestLiveInstances(sys), 1);
+}
+
+} // namespace

@@ -612,14 +612,15 @@ int32_t srt_TestVoicesMixed(SrtSystem *s) { return s ? s->voicesMixed : 0; }
 // ---- the caller's side -------------------------------------------------------------
 
 // Hands a command to the mixer. With a device the ring is drained by the
-// callback; a full ring (the device stalled) waits a little for it.
+// callback; a full ring (the device stalled) is drained here under the
+// device's lock, which keeps the callback out for that short copy.
 static bool srt_Push(SrtSystem *s, const SrtCommand &c)
 {
     uint32_t head = s->ringHead.load(std::memory_order_relaxed);
-    for (int32_t tries = 0; head - s->ringTail.load(std::memory_order_acquire) >= SRT_RING; tries++) {
-        if (!s->device) srt_Drain(s);            // the mixer runs on this thread
-        else if (tries < 200) SDL_Delay(1);
-        else return false;
+    if (head - s->ringTail.load(std::memory_order_acquire) >= SRT_RING) {
+        if (s->device) SDL_LockAudioDevice(s->device);
+        srt_Drain(s);
+        if (s->device) SDL_UnlockAudioDevice(s->device);
     }
     s->ring[head & (SRT_RING - 1)] = c;
     s->ringHead.store(head + 1, std::memory_order_release);
