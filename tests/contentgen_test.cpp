@@ -276,20 +276,22 @@ TEST(ContentGen, IconAndLoadingPictureHaveTheirLook)
     EXPECT_GT(light, 5000);
 }
 
-TEST(ContentGen, TwoRunsWriteIdenticalBytes)
+// One fresh run against the tree the build already wrote with the same
+// generator: every file it writes comes out byte for byte the same. (The
+// build's tree may hold more: the build's stamp, files of earlier runs.)
+TEST(ContentGen, FreshRunWritesTheBuildsTreeByteForByte)
 {
-    TempDir a, b;
-    ASSERT_EQ(RunGenerator(a.path), 0);
-    ASSERT_EQ(RunGenerator(b.path), 0);
-    std::map<std::string, std::string> first = ReadTree(a.path), second = ReadTree(b.path);
+    TempDir fresh;
+    ASSERT_EQ(RunGenerator(fresh.path), 0);
+    std::map<std::string, std::string> written = ReadTree(fresh.path), built = ReadTree(QG_CONTENT_DIR);
     for (const char *name : { "icon.png", "loading_background.jpg", "paper-texture.jpg", "sp_flame.png",
-                              "sp_checkpointring.png" })
-        EXPECT_TRUE(first.count(std::string("/Content/") + name)) << name;
-    ASSERT_EQ(first.size(), second.size());
-    for (const auto &f : first) {
-        auto other = second.find(f.first);
-        ASSERT_NE(other, second.end()) << f.first;
-        EXPECT_TRUE(f.second == other->second) << f.first << " differs between runs";
+                              "sp_checkpointring.png", "frameData.bin" })
+        EXPECT_TRUE(written.count(std::string("/Content/") + name)) << name;
+    ASSERT_GT(written.size(), 100u);
+    for (const auto &f : written) {
+        auto other = built.find(f.first);
+        ASSERT_NE(other, built.end()) << f.first << " is not in the build's tree";
+        EXPECT_TRUE(f.second == other->second) << f.first << " differs from the build's";
     }
 }
 
