@@ -96,11 +96,10 @@ TEST_F(HudWindow, StoryLevelOneWithTheHudOverIt)
     ASSERT_NE(girl, nullptr);
     ASSERT_TRUE(hudDetailsTex && hudFrameTex && badgeSheetTex) << ReadFileText("errorLog.txt");
     for (int i = 0; i < 30; i++) camera_Update();
-    int32_t sx = (int32_t)truncf(cameraX * 0.75f), sy = (int32_t)truncf(cameraY * 0.75f);
 
     // The HUD of a quiet start: full health, no score, no combo, no notice.
+    // The scene renderer draws the HUD as its last layer, once, as in play.
     renderScene();
-    hud_Draw(sx, sy);
     ReadBack();
     std::vector<uint8_t> quiet = pixels;
 
@@ -126,7 +125,6 @@ TEST_F(HudWindow, StoryLevelOneWithTheHudOverIt)
     badgeNoticeTimer = 100;
 
     renderScene();
-    hud_Draw(sx, sy);
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
     ReadBack();
 
