@@ -89,21 +89,12 @@ protected:
         vid_SetFrameByFrame(true);
         game_Init();
         ASSERT_EQ(gameState, GAME_STATE_FRONT_END) << Log();
-        // The fonts come up with the window's other art once start-up loads them.
-        if (!fonts[FONT_BOLD].texture) font_Load();
-        ASSERT_NE(fonts[FONT_BOLD].texture, 0u) << Log();
+        ASSERT_NE(fonts[FONT_BOLD].texture, 0u) << "start-up loaded no fonts\n" << Log();
     }
 
     void TearDown() override
     {
-        // The shutdown's steps, with the window closed before SDL goes.
-        movie_Shutdown();
-        gfx_FreeAll();
-        input_Shutdown();
-        objects_FreeAll();
-        frontend_Free();
-        video_CloseWindow();
-        SDL_Quit();
+        game_Shutdown();
         vid_SetFrameByFrame(false);
         sys_UseSdlClock();
         screen_ResetAll();
@@ -363,3 +354,42 @@ TEST_F(FrontendWindow, PromptsAndOptionsDrawOverTheirPages)
 }
 
 } // namespace
+
+// Start-up runs the window's level-independent loaders in their fixed order:
+// with the first file of each one missing, their lines reach the error log
+// in that order (a fatal line stops nothing in start-up).
+TEST(StartUp, WindowLoadersRunInTheirFixedOrder)
+{
+    TempDir dir;
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_TRUE(CopyTree(std::string(QG_CONTENT_DIR) + "/Content", dir.path + "/Content"));
+    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+    struct Loader { const char *name, *file; };
+    const Loader order[] = {
+        { "effects", "Content/LevelSpecific/particle_sheet0.png" },
+        { "parallax", "Content/Parallax/ParallaxData.bin" },
+        { "tiles", "Content/LevelSpecific/tileset-image0.png" },
+        { "sprite frames", "Content/frames.png" },
+        { "labels", "Content/Labels/tutlabelData0.bin" },
+        { "heads-up display", "Content/LevelSpecific/hudFrame0.png" },
+        { "fonts", "Content/Fonts/Rediziroz24.png" },
+    };
+    for (const Loader &l : order) remove(l.file);
+    ASSERT_TRUE(WriteFileText("config.txt", "FULLSCREEN = 0\nSCREEN_X = 1280\nSCREEN_Y = 720\n"));
+    logFilePath = "errorLog.txt";
+    configFilePath = "config.txt";
+    game_Init();
+    std::string log = ReadFileText("errorLog.txt");
+    game_Shutdown();
+    size_t at = 0;
+    for (const Loader &l : order) {
+        size_t found = log.find(l.file + 8, at);
+        EXPECT_NE(found, std::string::npos) << l.name << " after the loaders before it\n" << log;
+        if (found != std::string::npos) at = found;
+    }
+    config_Reset();
+    screen_ResetAll();
+    gameState = GAME_STATE_FRONT_END;
+    EXPECT_EQ(chdir(cwd), 0);
+}
