@@ -340,6 +340,12 @@ TEST_F(FrontendWindow, PromptsAndOptionsDrawOverTheirPages)
     EXPECT_GT(in[0], in[1] + 40);     // crimson inside
     EXPECT_LT(out[0], in[0]);
 
+    // The restart-warning row selected, its label between its arrows.
+    optionsCursor = OPTIONS_ROW_RESTART_WARNING;
+    RESTART_WARNING_FLAG = 0;
+    Picture("frontend_options_restart.png");
+    RESTART_WARNING_FLAG = 1;
+
     menuScreen = SCREEN_LEVEL_SELECT;
     levelSelectCursor = 0;
     tutLesson = 3;
@@ -392,4 +398,48 @@ TEST(StartUp, WindowLoadersRunInTheirFixedOrder)
     screen_ResetAll();
     gameState = GAME_STATE_FRONT_END;
     EXPECT_EQ(chdir(cwd), 0);
+}
+
+namespace {
+std::vector<double> startUpSwaps;   // mean brightness of the back buffer at each swap
+void MeasureAndSwap()
+{
+    std::vector<unsigned char> px((size_t)VIRTUAL_W * VIRTUAL_H * 4);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, VIRTUAL_W, VIRTUAL_H, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    double sum = 0;
+    for (size_t i = 0; i < px.size(); i += 4) sum += px[i] + px[i + 1] + px[i + 2];
+    startUpSwaps.push_back(sum / (3.0 * VIRTUAL_W * VIRTUAL_H));
+    if (sdlWindow) SDL_GL_SwapWindow(sdlWindow);
+}
+}  // namespace
+
+// Once the loading picture shows, every frame shown while the window's art
+// loads is that picture: none flashes black. (The window's very first frame,
+// before the picture is loaded, is black.)
+TEST(StartUp, LoadingPictureShowsInEveryFrameOfTheWindowStartUp)
+{
+    TempDir dir;
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_TRUE(CopyTree(std::string(QG_CONTENT_DIR) + "/Content", dir.path + "/Content"));
+    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+    ASSERT_TRUE(WriteFileText("config.txt", "FULLSCREEN = 0\nSCREEN_X = 1280\nSCREEN_Y = 720\nFIT_TO_SCREEN = 0\n"));
+    logFilePath = "errorLog.txt";
+    configFilePath = "config.txt";
+    startUpSwaps.clear();
+    sysClock.swapWindow = MeasureAndSwap;
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    video_Init();
+    sys_UseSdlClock();
+    std::string log = ReadFileText("errorLog.txt");
+    gfx_FreeAll();
+    video_CloseWindow();
+    SDL_Quit();
+    config_Reset();
+    gameState = GAME_STATE_FRONT_END;
+    EXPECT_EQ(chdir(cwd), 0);
+    ASSERT_GE(startUpSwaps.size(), 3u) << log;
+    EXPECT_LT(startUpSwaps[0], 1.0);
+    for (size_t i = 1; i < startUpSwaps.size(); i++) EXPECT_GT(startUpSwaps[i], 20.0) << "frame " << i << "\n" << log;
 }

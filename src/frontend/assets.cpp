@@ -333,8 +333,10 @@ static void assets_BuildOptions()
     assets_List(&optionsArrowLists[0], o, arrowLeft, 0, 0);
     assets_List(&optionsArrowLists[1], o, arrowRight, 0, 0);
     assets_List(&entryArrowList, o, entryArrow, 0, 0);
-    assets_List(&onLabelList, o, onLabel, 452, 370);
-    assets_List(&offLabelList, o, offLabel, 444, 370);
+    // Centred between the row's arrows (389 + 24 and 478), which the labels
+    // would otherwise run under.
+    assets_List(&onLabelList, o, onLabel, 430, 370);
+    assets_List(&offLabelList, o, offLabel, 425, 370);
     for (int32_t n = 0; n < KEY_ICONS; n++) assets_List(&keyIconLists[n], o, assets_Icon(n), 0, 0);
     for (int32_t n = 0; n < PAD_BUTTON_ICONS; n++) assets_List(&padButtonIconLists[n], o, assets_Icon(61 + n), 0, 0);
     for (int32_t n = 0; n < JOY_BUTTON_ICONS; n++) assets_List(&joyButtonIconLists[n], o, assets_Icon(70 + n), 0, 0);

@@ -376,8 +376,10 @@ void levelSelect_Draw()
     glTranslatef(0.0f, -levelListScroll, 0.0f);
     const SheetRect px = SelectSheet::rulePixel;
     glBindTexture(GL_TEXTURE_2D, levelSelectTexture);
-    ui_DrawSprite((float)levelSelectSize[0], (float)levelSelectSize[1], px.x, px.y, px.w, px.h, 72, 155, 1135, 4);
-    ui_DrawSprite((float)levelSelectSize[0], (float)levelSelectSize[1], px.x, px.y, px.w, px.h, 72, 1354, 1135, 4);
+    // The rules run across the list's page only: the entry picture and the
+    // record panel fill the right half, which a rule would cross.
+    ui_DrawSprite((float)levelSelectSize[0], (float)levelSelectSize[1], px.x, px.y, px.w, px.h, 72, 155, SELECT_RULE_W, 4);
+    ui_DrawSprite((float)levelSelectSize[0], (float)levelSelectSize[1], px.x, px.y, px.w, px.h, 72, 1354, SELECT_RULE_W, 4);
     glCallList(selectDifficultyHeadingLists[novice]);
 
     if (cursor > 0) {

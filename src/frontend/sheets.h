@@ -78,6 +78,7 @@ constexpr SheetRect arrowLeft = { 3500, 1600, 24, 48 };
 constexpr SheetRect arrowRight = { 3530, 1600, 24, 48 };
 }
 constexpr float SELECT_ENTRY_X = 684, SELECT_ENTRY_Y = 0;
+constexpr float SELECT_RULE_W = SELECT_ENTRY_X - 72 - 24;   // the rules stop short of the entry picture
 constexpr float SELECT_LABEL_X = 352;               // the selected title moves 68 right, past the large marker
 constexpr float SELECT_HEADING_X = 60;
 constexpr float SELECT_HEADING_Y[4] = { 452, 692, 933, 1181 };

@@ -190,17 +190,25 @@ ViewportFit video_ComputeViewport(int32_t screenX, int32_t screenY, int32_t fitT
     return v;
 }
 
+static void video_PaintLoadingPicture();
+
 void video_SetViewport()
 {
     bool gl = sdlWindow && glContext;
+    ViewportFit v = video_ComputeViewport(SCREEN_X, SCREEN_Y, FIT_TO_SCREEN);
     if (gl) {
         // Black out the whole window once, so whatever lies outside a
-        // smaller viewport stays black.
+        // smaller viewport stays black. While the loading picture is up it
+        // is painted into the cleared frame before the swap, so the screen
+        // never blinks black between two of its frames.
         glViewport(0, 0, SCREEN_X > 1 ? SCREEN_X : 1, SCREEN_Y > 1 ? SCREEN_Y : 1);
         glClear(GL_COLOR_BUFFER_BIT);
+        if (loadingTexture) {
+            glViewport(v.x, v.y, v.w, v.h);
+            video_PaintLoadingPicture();
+        }
         sys_SwapWindow();
     }
-    ViewportFit v = video_ComputeViewport(SCREEN_X, SCREEN_Y, FIT_TO_SCREEN);
     viewport[0] = v.x;
     viewport[1] = v.y;
     viewport[2] = v.w;
@@ -286,7 +294,7 @@ static bool video_LoadTexture(const char *path, GLuint *texture)
     return true;
 }
 
-static void video_DrawLoadingPicture()
+static void video_PaintLoadingPicture()
 {
     glBindTexture(GL_TEXTURE_2D, loadingTexture);
     glBegin(GL_QUADS);
@@ -295,6 +303,11 @@ static void video_DrawLoadingPicture()
     glTexCoord2f(1.0f, 1.0f); glVertex2f(1280.0f, 720.0f);
     glTexCoord2f(0.0f, 1.0f); glVertex2f(0.0f, 720.0f);
     glEnd();
+}
+
+static void video_DrawLoadingPicture()
+{
+    video_PaintLoadingPicture();
     sys_SwapWindow();
 }
 
