@@ -63,17 +63,8 @@ protected:
         w.Begin();
         g = w.Add(OBJ_GIRL, 300.0f, FLOOR_Y, GIRL_ACT_IDLE);
         g->facing = 1;
-        g->maxSpeed = 12.0f;
-        g->accel = 1.0f;
-        g->decel = 1.0f;
-        g->iceAccel = 0.2f;
-        g->slideDecel = 0.4f;
-        g->maxRise = 20.0f;
-        g->knockSpeed = 5.0f;
-        g->jumpImpulse = 5.0f;
-        g->maxFall = 18.0f;
-        g->riseGravity = 0.85f;
-        g->airDrag = 0.2f;
+        level_ApplyLoadStats(g);   // her constants as the level start gives them
+        g->action = GIRL_ACT_IDLE;
         g->lastMoveX = 1;
     }
     void TearDown() override { w.End(); }

@@ -127,17 +127,7 @@ protected:
         g = &ents[0];
         girl = g;
         g->type = OBJ_GIRL;
-        g->maxSpeed = 12.0f;
-        g->accel = 1.0f;
-        g->decel = 1.0f;
-        g->iceAccel = 0.2f;
-        g->slideDecel = 0.4f;
-        g->maxRise = 20.0f;
-        g->knockSpeed = 5.0f;
-        g->jumpImpulse = 5.0f;
-        g->maxFall = 18.0f;
-        g->riseGravity = 0.85f;
-        g->airDrag = 0.2f;
+        level_ApplyLoadStats(g);   // her constants as the level start gives them
         g->combo = 1;
         Place(g, 400.0f, GROUND, GIRL_ACT_IDLE, 1);
 

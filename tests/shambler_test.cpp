@@ -4,6 +4,8 @@
 // and the shared enemy steps that later kinds reuse.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <unistd.h>
 
 #include <cmath>
@@ -137,19 +139,7 @@ public:
         Entity *s = &w.ents[slot];
         s->id = slot;
         s->type = OBJ_SHAMBLER;
-        s->action = SHAMBLER_ACT_IDLE;
-        s->health = 100;
-        s->maxSpeed = 1.0f;
-        s->accel = 0.25f;
-        s->decel = 1.0f;
-        s->iceAccel = 0.2f;
-        s->slideDecel = 0.4f;
-        s->maxRise = 30.0f;
-        s->knockSpeed = 5.0f;
-        s->jumpImpulse = 5.0f;
-        s->maxFall = 18.0f;
-        s->riseGravity = 1.0f;
-        s->airDrag = 0.2f;
+        level_ApplyLoadStats(s);   // standing, 100 health, the constants of the level start
         s->facing = facing;
         s->active = 1;
         s->x = x;
@@ -490,16 +480,35 @@ const Scenario SCENARIOS[] = {
       } },
 };
 
-TEST_F(ShamblerScenarioTest, Scenarios)
+// One test per scenario, each on a fresh fixture, named after it.
+class ShamblerScenario : public ShamblerTest, public ::testing::WithParamInterface<size_t> {
+};
+
+TEST_P(ShamblerScenario, Plays)
 {
-    for (const Scenario &sc : SCENARIOS) {
-        TearDown();
-        w = World{};
-        SetUp();
-        SCOPED_TRACE(sc.name);
-        sc.run(*this, w);
-    }
+    const Scenario &sc = SCENARIOS[GetParam()];
+    SCOPED_TRACE(sc.name);
+    sc.run(*this, w);
 }
+
+// "strikes every 29 steps ..." -> "StrikesEvery29Steps...".
+std::string ScenarioName(const ::testing::TestParamInfo<size_t> &info)
+{
+    std::string out;
+    bool up = true;
+    for (const char *c = SCENARIOS[info.param].name; *c; c++) {
+        if (isalnum((unsigned char)*c)) {
+            out += up ? (char)toupper((unsigned char)*c) : *c;
+            up = false;
+        } else {
+            up = true;
+        }
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shambler, ShamblerScenario,
+                         ::testing::Range<size_t>(0, sizeof SCENARIOS / sizeof SCENARIOS[0]), ScenarioName);
 
 // A surviving shambler's points bank when its combo timer runs out; with
 // every popup taken they stay on it instead of vanishing.

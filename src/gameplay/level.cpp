@@ -284,6 +284,26 @@ static float level_PathSpeed(int32_t param, int32_t clearBits)
     return (float)(v * 3) / 100.0f;
 }
 
+void level_ApplyLoadStats(Entity *e)
+{
+    for (const MotionDefaults &m : motionDefaults) {
+        if (m.type != e->type) continue;
+        e->action = m.action;
+        e->maxSpeed = m.maxSpeed;
+        e->accel = m.accel;
+        e->decel = m.decel;
+        e->iceAccel = m.iceAccel;
+        e->slideDecel = m.slideDecel;
+        e->maxRise = m.maxRise;
+        e->knockSpeed = m.knockSpeed;
+        e->jumpImpulse = m.jumpImpulse;
+        e->maxFall = m.maxFall;
+        e->riseGravity = m.riseGravity;
+        e->airDrag = m.airDrag;
+        e->health = m.health;
+    }
+}
+
 static void level_ApplyDefaults(Entity *e, const ObjectRecord *o, int32_t id)
 {
     memset(e, 0, sizeof *e);
@@ -303,22 +323,7 @@ static void level_ApplyDefaults(Entity *e, const ObjectRecord *o, int32_t id)
     e->moveX = o->facing == 0 ? -1 : 1;
     e->lastMoveX = e->moveX;
 
-    for (const MotionDefaults &m : motionDefaults) {
-        if (m.type != o->type) continue;
-        e->action = m.action;
-        e->maxSpeed = m.maxSpeed;
-        e->accel = m.accel;
-        e->decel = m.decel;
-        e->iceAccel = m.iceAccel;
-        e->slideDecel = m.slideDecel;
-        e->maxRise = m.maxRise;
-        e->knockSpeed = m.knockSpeed;
-        e->jumpImpulse = m.jumpImpulse;
-        e->maxFall = m.maxFall;
-        e->riseGravity = m.riseGravity;
-        e->airDrag = m.airDrag;
-        e->health = m.health;
-    }
+    level_ApplyLoadStats(e);
 
     switch (o->type) {
     case OBJ_GIRL:

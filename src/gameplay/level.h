@@ -59,6 +59,9 @@ extern int32_t noDamageFlag;            // 1 while the heroine has taken no dama
 // counts each normal level's pages into its levelRecords entry. A missing or
 // malformed file is a fatal line naming it; that level keeps no records.
 void objects_LoadAll();
+// The load-time action, motion constants and health of e's kind (e->type),
+// as the level start gives them; kinds without such stats are left alone.
+void level_ApplyLoadStats(Entity *e);
 // Frees every set's records and lists, every count 0, and the last level's
 // entity arrays with its lists and grid (shutdown).
 void objects_FreeAll();
