@@ -24,26 +24,6 @@
 #include "runtime/rumble.h"
 #include "services/audio.h"
 
-namespace {
-
-struct Defaults {
-    int kind, action;
-    float maxSpeed, accel, decel, iceAccel, slideDecel, maxRise, knockSpeed, jumpImpulse, maxFall, riseGravity,
-        airDrag;
-    int health;
-};
-
-// The object loader's values for each enemy kind.
-const Defaults DEFAULTS[] = {
-    { OBJ_SHAMBLER, 1, 1, 0.25f, 1, 0.2f, 0.4f, 30, 5, 5, 18, 1, 0.2f, 100 },
-    { OBJ_UPSTRIKER, 1, 0.45f, 0.1f, 0.05f, 0, 0.2f, 20, 7, 5, 9, 0, 0, 100 },
-    { OBJ_BOMBER, 1, 6, 1, 0.25f, 0.2f, 0.4f, 30, 25, 5, 18, 1, 0.2f, 100 },
-    { OBJ_STABBY, 1, 6, 1, 0.25f, 0.1f, 0.2f, 30, 25, 8, 18, 1, 0.2f, 100 },
-    { OBJ_GHOST, 1, 6, 1, 0.75f, 0.1f, 0.2f, 30, 25, 8, 18, 1, 0.2f, 66 },
-    { OBJ_DASHER, 3, 12, 2, 0.75f, 0, 0, 12, 0, 0, 0, 0, 0.95f, 50 },
-};
-
-}   // namespace
 
 void EnemyWorldTest::SetUp()
 {
@@ -143,22 +123,7 @@ Entity *EnemyWorldTest::Spawn(int kind, int slot, float x, float y, int facing)
     e->type = kind;
     e->health = 100;
     e->action = 1;
-    for (const Defaults &d : DEFAULTS) {
-        if (d.kind != kind) continue;
-        e->action = d.action;
-        e->maxSpeed = d.maxSpeed;
-        e->accel = d.accel;
-        e->decel = d.decel;
-        e->iceAccel = d.iceAccel;
-        e->slideDecel = d.slideDecel;
-        e->maxRise = d.maxRise;
-        e->knockSpeed = d.knockSpeed;
-        e->jumpImpulse = d.jumpImpulse;
-        e->maxFall = d.maxFall;
-        e->riseGravity = d.riseGravity;
-        e->airDrag = d.airDrag;
-        e->health = d.health;
-    }
+    level_ApplyLoadStats(e);   // the object loader's values for the kind
     e->facing = facing;
     e->active = 1;
     e->x = x;
