@@ -29,6 +29,7 @@
 #include "runtime/rumble.h"
 #include "runtime/save.h"
 #include "services/audio.h"
+#include "support/frame_override.h"
 #include "support/temp_dir.h"
 #include "runtime/log.h"
 #include "frontend/progress.h"
@@ -59,13 +60,7 @@ const FrameBox PICKUP = Box(-16, 15, -32, -1);
 
 class GirlTest : public ::testing::Test {
 protected:
-    struct SavedSlot {
-        int index;
-        SpriteFrame *table;
-        int32_t count;
-    };
-    std::vector<SavedSlot> savedSlots;
-    std::vector<SpriteFrame *> ownFrames;
+    FrameOverrides frames;   // the test's own frames, put back after it
     Entity ents[8] = {};
     InputFrame pad = {};
     InputFrame *savedControls = nullptr;
@@ -158,13 +153,7 @@ protected:
 
     void TearDown() override
     {
-        for (auto it = savedSlots.rbegin(); it != savedSlots.rend(); ++it) {
-            frameTable[it->index] = it->table;
-            frameCounts[it->index] = it->count;
-        }
-        for (SpriteFrame *f : ownFrames) delete[] f;
-        savedSlots.clear();
-        ownFrames.clear();
+        frames.Restore();
         map_Free();
         grid_Clear();
         girl = savedGirl;
@@ -191,16 +180,10 @@ protected:
 
     void Frames(int type, int action, int count, int duration, FrameBox body)
     {
-        int i = type * AN_ACTION_MAX + action;
-        savedSlots.push_back({ i, frameTable[i], frameCounts[i] });
-        SpriteFrame *f = new SpriteFrame[count]();
-        for (int k = 0; k < count; k++) {
-            f[k].bodyBox = body;
-            f[k].duration = duration;
-        }
-        ownFrames.push_back(f);
-        frameTable[i] = f;
-        frameCounts[i] = count;
+        SpriteFrame proto = {};
+        proto.bodyBox = body;
+        proto.duration = duration;
+        frames.Set(type, action, count, proto);
     }
 
     void Cell(int cx, int cy, int kind)

@@ -12,6 +12,7 @@
 #include "graphics/frames.h"
 #include "graphics/map.h"
 
+#include "support/frame_override.h"
 namespace {
 
 constexpr int MAP_W = 40;
@@ -37,13 +38,7 @@ const FrameBox WALKER = Box(-10, 9, -60, -1);
 
 class MotionTest : public ::testing::Test {
 protected:
-    struct SavedSlot {
-        int index;
-        SpriteFrame *table;
-        int32_t count;
-    };
-    std::vector<SavedSlot> savedSlots;
-    std::vector<SpriteFrame *> ownFrames;
+    FrameOverrides frames;   // the test's own frames, put back after it
     Entity *savedGirl = nullptr;
     float savedTimeScale = 1.0f;
     MotionHooks savedHooks = {};
@@ -71,11 +66,7 @@ protected:
 
     void TearDown() override
     {
-        for (auto it = savedSlots.rbegin(); it != savedSlots.rend(); ++it) {
-            frameTable[it->index] = it->table;
-            frameCounts[it->index] = it->count;
-        }
-        for (SpriteFrame *f : ownFrames) delete f;
+        frames.Restore();
         map_Free();
         grid_Clear();
         girl = savedGirl;
@@ -85,16 +76,12 @@ protected:
 
     void SetFrame(int type, int action, FrameBox body, FrameBox attack = {}, FrameBox platform = {})
     {
-        int i = type * AN_ACTION_MAX + action;
-        savedSlots.push_back({ i, frameTable[i], frameCounts[i] });
-        SpriteFrame *f = new SpriteFrame{};
-        f->bodyBox = body;
-        f->attackBox = attack;
-        f->platformBox = platform;
-        f->duration = 1;
-        ownFrames.push_back(f);
-        frameTable[i] = f;
-        frameCounts[i] = 1;
+        SpriteFrame f = {};
+        f.bodyBox = body;
+        f.attackBox = attack;
+        f.platformBox = platform;
+        f.duration = 1;
+        frames.Set(type, action, 1, f);
     }
 
     void Cell(int cx, int cy, int kind, int graphic = 0)

@@ -7,6 +7,7 @@
 #include "gameplay/level.h"
 #include "gameplay/world.h"
 #include "graphics/frames.h"
+#include "support/frame_override.h"
 #include "support/entity_check.h"
 
 namespace {
@@ -42,9 +43,7 @@ void RecordLesson() { Record("lesson", nullptr); }
 void RecordGibs() { Record("gibs", nullptr); }
 
 struct WorldTest : ::testing::Test {
-    struct SavedSlot { int slot; SpriteFrame *table; int32_t count; };
-    std::vector<SavedSlot> savedSlots;
-    std::vector<std::vector<SpriteFrame>> ownFrames;
+    FrameOverrides frames;
     EntityStepFn savedThink[OBJ_TYPE_COUNT], savedUpdate[OBJ_TYPE_COUNT];
     WorldHooks savedHooks;
     Entity savedMarker;
@@ -68,15 +67,11 @@ struct WorldTest : ::testing::Test {
         calls.clear();
         watchedPage = watchedBubble = nullptr;
         pageSeen = bubbleSeen = markerSeen = 0.0f;
-        ownFrames.reserve(32);
     }
 
     void TearDown() override
     {
-        for (auto it = savedSlots.rbegin(); it != savedSlots.rend(); ++it) {
-            frameTable[it->slot] = it->table;
-            frameCounts[it->slot] = it->count;
-        }
+        frames.Restore();
         for (int k = 0; k < OBJ_TYPE_COUNT; k++) {
             world_SetThink(k, savedThink[k]);
             world_SetUpdate(k, savedUpdate[k]);
@@ -91,13 +86,8 @@ struct WorldTest : ::testing::Test {
     // Gives (type, action) frames of these durations until the test ends.
     void SetFrames(int type, int action, const std::vector<int> &durations)
     {
-        int slot = type * AN_ACTION_MAX + action;
-        savedSlots.push_back({ slot, frameTable[slot], frameCounts[slot] });
-        ASSERT_LT(ownFrames.size(), ownFrames.capacity());   // keeps earlier tables in place
-        ownFrames.emplace_back(durations.size());
-        for (size_t i = 0; i < durations.size(); i++) ownFrames.back()[i].duration = durations[i];
-        frameTable[slot] = durations.empty() ? nullptr : ownFrames.back().data();
-        frameCounts[slot] = (int32_t)durations.size();
+        SpriteFrame *f = frames.Set(type, action, (int)durations.size());
+        for (size_t i = 0; i < durations.size(); i++) f[i].duration = durations[i];
     }
 };
 

@@ -60,13 +60,7 @@ void CombatWorld::Begin()
 
 void CombatWorld::End()
 {
-    for (auto it = slots_.rbegin(); it != slots_.rend(); ++it) {
-        frameTable[it->index] = it->table;
-        frameCounts[it->index] = it->count;
-    }
-    slots_.clear();
-    for (SpriteFrame *f : own_) delete[] f;
-    own_.clear();
+    frames_.Restore();
     map_Free();
     TestWorldEnd();
     combat_ClearTables();
@@ -76,18 +70,12 @@ void CombatWorld::End()
 void CombatWorld::SetFrames(int type, int action, int count, FrameBox body, FrameBox attack, FrameBox third,
                             int duration)
 {
-    int i = type * AN_ACTION_MAX + action;
-    slots_.push_back({ i, frameTable[i], frameCounts[i] });
-    SpriteFrame *f = new SpriteFrame[count]{};
-    for (int k = 0; k < count; k++) {
-        f[k].bodyBox = body;
-        f[k].attackBox = attack;
-        f[k].platformBox = third;
-        f[k].duration = duration;
-    }
-    own_.push_back(f);
-    frameTable[i] = f;
-    frameCounts[i] = count;
+    SpriteFrame f = {};
+    f.bodyBox = body;
+    f.attackBox = attack;
+    f.platformBox = third;
+    f.duration = duration;
+    frames_.Set(type, action, count, f);
 }
 
 void CombatWorld::SetCell(int cx, int cy, int kind, int graphic)

@@ -6,6 +6,7 @@
 
 #include "gameplay/entity.h"
 #include "graphics/frames.h"
+#include "support/frame_override.h"
 
 // A box with the same edges for both facings, or mirrored ones.
 FrameBox TestBox(int x1, int x2, int y1, int y2);
@@ -28,12 +29,6 @@ public:
     Entity *Add(int type, float x, float y, int action = 1);
 
 private:
-    struct Slot {
-        int index;
-        SpriteFrame *table;
-        int32_t count;
-    };
-    std::vector<Slot> slots_;
-    std::vector<SpriteFrame *> own_;
+    FrameOverrides frames_;
     float savedTimeScale_ = 1.0f;
 };
