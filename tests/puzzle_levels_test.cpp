@@ -136,6 +136,46 @@ TEST_F(PuzzleLevelTest, EyeLaysTheBridgeOfLevelSix)
     gameState = GAME_STATE_FRONT_END;
 }
 
+// The saw corridor of story level 2: two blades rise and fall together
+// under a roof of rock. Run from the floor before it as the blades leave
+// their low point and she passes under them unhurt; run later and they cut.
+TEST_F(PuzzleLevelTest, SawCorridorOfLevelTwoIsRunUnderTheRisingBlades)
+{
+    struct Case {
+        const char *name;
+        int wait;
+        bool unhurt;
+    } cases[] = {
+        { "setting off as they start to rise", 16, true },
+        { "setting off as they come down", 44, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gameState = GAME_STATE_LEVEL;
+        level_Start(2, 1);
+        ASSERT_NE(girl, nullptr);
+        for (int i = 0; i < 45; i++) det_Step(ScriptStep{ 0, 0, 0, 0 });   // she appears
+        grid_Unlink(girl);
+        girl->x = (56 + 46) * 32 + 16;   // on the floor four tiles short of the first blade
+        grid_Relink(girl);
+        Entity *blade = nullptr;
+        for (Entity *e = entityLists[OBJ_SAW]; e; e = e->next) {
+            if (e->pathX[0] == (56 + 52) * 32 + 16) blade = e;
+        }
+        ASSERT_NE(blade, nullptr);
+        for (int i = 0; i < 200 && blade->y != (float)blade->pathY[1]; i++) det_Step(ScriptStep{ 0, 0, 0, 0 });
+        ASSERT_EQ(blade->y, (float)blade->pathY[1]);   // at its low point
+        for (int i = 0; i < c.wait; i++) det_Step(ScriptStep{ 0, 0, 0, 0 });
+        for (int i = 0; i < 50; i++) det_Step(ScriptStep{ 1, 0, 0, 0 });
+        det_ReleaseKeys();
+        EXPECT_EQ(girl->health == 100, c.unhurt);
+        if (c.unhurt) {
+            EXPECT_GT(girl->x, (float)((56 + 57) * 32));   // beyond the second blade's reach
+        }
+    }
+    gameState = GAME_STATE_FRONT_END;
+}
+
 // Every sender of every generated level names real targets, and the doors,
 // saws and platforms its signals reach are of the kinds that react.
 TEST_F(PuzzleLevelTest, EveryLevelsDevicesAreWired)
