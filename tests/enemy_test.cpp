@@ -61,7 +61,9 @@ TEST_F(EnemyStepsTest, SubStepHookThatRemovesTheWalkerStopsTheMovement)
         EXPECT_EQ(hookCalls, c.calls);
         EXPECT_EQ(CellHolds(e), !c.stopped) << "a removed walker is not linked back into the grid";
         EXPECT_EQ(InWorld(e), !c.stopped);
-        if (c.stopped) EXPECT_NEAR(e->x, 1000.0f + 0.9f * (float)c.calls, 1e-3f);
+        if (c.stopped) {
+            EXPECT_NEAR(e->x, 1000.0f + 0.9f * (float)c.calls, 1e-3f);
+        }
         if (InWorld(e)) entity_Remove(e);
     }
 }
