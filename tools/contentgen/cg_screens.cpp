@@ -609,7 +609,8 @@ static void cg_SelectBackground(CgCanvas *c, int novice)
             cg_Plot(c, x, y, burnt, k * 0.85f);
         }
     cg_Line(c, w - 3, 0, w - 3, h, 4.0f, inkDeep);
-    cg_Text(c, levelTitles[0], SELECT_TUT_ROW_X, 226.0f, 34, CG_BOLD, inkDeep);
+    // The row's "new" marker stands at a fixed place a long title would run under.
+    cg_Text(c, "Lessons", SELECT_TUT_ROW_X, 226.0f, 34, CG_BOLD, inkDeep);
     cg_Text(c, "Prologue", SELECT_HEADING_X, 284, 30, CG_BOLD, cgBlood);
     if (novice) {
         cg_Text(c, "the gentler telling", 340, 98 + 32, 22, CG_REGULAR, inkFaded);
@@ -722,7 +723,7 @@ static bool cg_SelectSheet()
         static const char *const rows[4] = { "Best rank", "High score", "Best time", "Pages found" };
         for (int i = 0; i < 4; i++) cg_Text(&rec.c, rows[i], 30, 12 + 38 * (float)i + 27, 26, CG_REGULAR, inkFaded);
         cg_Line(&rec.c, 245, 18, 245, recordPanel.h - 18, 1.0f, inkFaded);
-        cg_TextCentred(&rec.c, "Boards", 472, 168, 18, CG_REGULAR, inkFaded);
+        cg_TextCentred(&rec.c, "Boards", 472, 154, 18, CG_REGULAR, inkFaded);
     }
     cg_PieceTo(&s, &rec, recordPanel.x, recordPanel.y);
     Piece nov = cg_PieceNew(novicePanel.w, novicePanel.h);
