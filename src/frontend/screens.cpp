@@ -145,10 +145,7 @@ void frontend_Draw()
     assets_FinishDeferred(menuScreen != SCREEN_MAIN_MENU);
     menuFrame += 1;
     transitionAlpha = -1.0f;
-    // The replay results keep the dispatcher's own confirm, but until their
-    // page is drawn they show the plain page rather than a black one.
-    bool plain = screen_IsUnbuilt(menuScreen) || menuScreen == SCREEN_REPLAY_RESULTS;
-    if (plain && !screenDraw[menuScreen]) screen_UnbuiltDraw();
+    if (screen_IsUnbuilt(menuScreen) && !screenDraw[menuScreen]) screen_UnbuiltDraw();
     else if (menuScreen >= 0 && menuScreen < SCREEN_COUNT && screenDraw[menuScreen]) screenDraw[menuScreen]();
     if (transitionActive) screen_DrawTransition();
 }
