@@ -248,7 +248,9 @@ TEST_F(FrameLoopTest, PassesOfOneFrameByStateAndMode)
         EXPECT_EQ(gameState, c.stateAfter);
         // The audio update closes every frame that ran a step, also the one
         // whose lesson ended without drawing.
-        if (c.lessonEnds) EXPECT_EQ(sfxRequest[0], 0);
+        if (c.lessonEnds) {
+            EXPECT_EQ(sfxRequest[0], 0);
+        }
         lessonEndsInMainStep = false;
         fatalAt = FATAL_NONE;
     }

@@ -409,7 +409,7 @@ void MeasureAndSwap()
     glReadPixels(0, 0, VIRTUAL_W, VIRTUAL_H, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     double sum = 0;
     for (size_t i = 0; i < px.size(); i += 4) sum += px[i] + px[i + 1] + px[i + 2];
-    startUpSwaps.push_back(sum / (3.0 * VIRTUAL_W * VIRTUAL_H));
+    startUpSwaps.push_back(sum / (3.0 * (double)VIRTUAL_W * (double)VIRTUAL_H));
     if (sdlWindow) SDL_GL_SwapWindow(sdlWindow);
 }
 }  // namespace

@@ -220,6 +220,8 @@ TEST_F(ResultsScreenTest, EachCardLeadsWhereItsLevelGoesNext)
             EXPECT_EQ(currentLevel, r.launched);
             EXPECT_EQ(levelSelectCursor, r.launched);
         }
-        if (r.music != -100) EXPECT_EQ(musicCurrent, r.music);
+        if (r.music != -100) {
+            EXPECT_EQ(musicCurrent, r.music);
+        }
     }
 }

@@ -51,6 +51,26 @@ uint8_t frameTimeIndex = 0;
 // What start-up managed to bring up, so shutdown releases only that.
 static bool sdlUp = false;
 
+void game_RegisterKinds()
+{
+    girl_Register();
+    shambler_Register();
+    switch_Register();
+    timer_Register();
+    sensor_Register();
+    gib_Register();
+    upstriker_Register();
+    bomber_Register();
+    stabby_Register();
+    ghost_Register();
+    platform_Register();
+    saw_Register();
+    goal_Register();
+    door_Register();
+    slideDoor_Register();
+    dasher_Register();
+}
+
 void game_Init()
 {
     gameState = GAME_STATE_FRONT_END;
@@ -68,22 +88,7 @@ void game_Init()
     input_Init();
     audio_Init();
     objects_LoadAll();
-    girl_Register();
-    shambler_Register();
-    switch_Register();
-    timer_Register();
-    sensor_Register();
-    gib_Register();
-    upstriker_Register();
-    bomber_Register();
-    stabby_Register();
-    ghost_Register();
-    platform_Register();
-    saw_Register();
-    goal_Register();
-    door_Register();
-    slideDoor_Register();
-    dasher_Register();
+    game_RegisterKinds();
     movie_Init();
     frontend_Load();
     // The menus' unlock counts and markers from what the records hold.

@@ -23,6 +23,7 @@ extern uint8_t frameTimeIndex;                   // next slot of frameTimes
 
 int  game_Main();       // game_Init, frames until quit, game_Shutdown; 1 when a fatal line was logged, else 0
 void game_Init();       // start-up in its fixed order
+void game_RegisterKinds(); // every kind's think and update into the world passes, with the heroine's and gibs' hooks (start-up)
 void game_Frame();      // one iteration of the loop: extra step, main step, pacing
 void game_Shutdown();   // releases what start-up made, in its fixed order
 void game_Pace(uint32_t frameStart);   // the end-of-frame pacing (exposed for tests)

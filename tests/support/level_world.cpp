@@ -4,24 +4,10 @@
 
 #include <SDL.h>
 
-#include "gameplay/bomber.h"
-#include "gameplay/door.h"
-#include "gameplay/ghost.h"
-#include "gameplay/gib.h"
 #include "gameplay/girl.h"
-#include "gameplay/goal.h"
 #include "gameplay/level.h"
-#include "gameplay/platform.h"
-#include "gameplay/saw.h"
 #include "gameplay/score.h"
-#include "gameplay/sensor.h"
-#include "gameplay/dasher.h"
 #include "gameplay/shambler.h"
-#include "gameplay/slidedoor.h"
-#include "gameplay/stabby.h"
-#include "gameplay/switch.h"
-#include "gameplay/timer.h"
-#include "gameplay/upstriker.h"
 #include "graphics/frames.h"
 #include "graphics/fx.h"
 #include "graphics/map.h"
@@ -56,22 +42,7 @@ void GeneratedWorldTest::SetUp()
         savedThinks[kind] = world_SetThink(kind, nullptr);
         savedUpdates[kind] = world_SetUpdate(kind, nullptr);
     }
-    girl_Register();
-    shambler_Register();
-    switch_Register();
-    timer_Register();
-    sensor_Register();
-    gib_Register();
-    upstriker_Register();
-    bomber_Register();
-    stabby_Register();
-    ghost_Register();
-    platform_Register();
-    saw_Register();
-    goal_Register();
-    door_Register();
-    slideDoor_Register();
-    dasher_Register();
+    game_RegisterKinds();
     gameState = GAME_STATE_FRONT_END;
 }
 
