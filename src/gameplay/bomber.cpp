@@ -592,14 +592,7 @@ void bomber_Think(Entity *b)
 
 void bomber_Update(Entity *b)
 {
-    bool wasAwake = b->active != 0;
-    if (!actor_CheckActive(b) && !b->active) return;
-    if (!wasAwake && b->active) sfx_Request(b, SND_BOMBER_ACTIVATED);
-    if (b->health <= 0) {
-        b->health = 0;
-        entity_Remove(b);
-        return;
-    }
+    if (!enemy_WakeOrRemove(b, SND_BOMBER_ACTIVATED)) return;
 
     EnemyWork w;
     enemy_Begin(b, &w);

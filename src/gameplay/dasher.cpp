@@ -461,12 +461,7 @@ void dasher_Think(Entity *e)
 void dasher_Update(Entity *e)
 {
     dasher_Think(e);
-    if (!actor_CheckActive(e) && !e->active) return;
-    if (e->health <= 0) {
-        e->health = 0;
-        entity_Remove(e);
-        return;
-    }
+    if (!enemy_WakeOrRemove(e, -1)) return;
 
     EnemyWork w;
     enemy_Begin(e, &w);

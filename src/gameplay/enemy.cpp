@@ -41,6 +41,19 @@ void enemy_Begin(Entity *e, EnemyWork *w)
     w->v.vy = e->vy;
 }
 
+bool enemy_WakeOrRemove(Entity *e, int32_t wakeSound)
+{
+    bool wasAwake = e->active != 0;
+    if (!actor_CheckActive(e) && !e->active) return false;
+    if (wakeSound >= 0 && !wasAwake && e->active) sfx_Request(e, wakeSound);
+    if (e->health <= 0) {
+        e->health = 0;
+        entity_Remove(e);
+        return false;
+    }
+    return true;
+}
+
 void enemy_Latch(Entity *e)
 {
     e->lastMoveX = e->moveX;

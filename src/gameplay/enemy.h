@@ -40,6 +40,11 @@ constexpr uint32_t ENEMY_DOOR_KINDS = enemy_KindBit(OBJ_BREAKABLE_DOOR) | enemy_
 void enemy_Begin(Entity *e, EnemyWork *w);
 // Intents latched for this step; a released attack or jump clears its phase.
 void enemy_Latch(Entity *e);
+// The first lines of an update for the kinds that wake with a sound (a
+// negative wakeSound: none) and leave the world once dead: the activity
+// check, the waking sound, and the removal of a dead body. False when the
+// update ends here.
+bool enemy_WakeOrRemove(Entity *e, int32_t wakeSound);
 
 // The animation back to the first frame of its action; a new action from its start.
 void enemy_ResetAnim(Entity *e);

@@ -380,14 +380,7 @@ void stabby_Deflect(Entity *s, MoveRecord *v)
 
 void stabby_Update(Entity *s)
 {
-    bool wasAwake = s->active != 0;
-    if (!actor_CheckActive(s) && !s->active) return;
-    if (!wasAwake && s->active) sfx_Request(s, SND_STABBY_ACTIVATE);
-    if (s->health <= 0) {
-        s->health = 0;
-        entity_Remove(s);
-        return;
-    }
+    if (!enemy_WakeOrRemove(s, SND_STABBY_ACTIVATE)) return;
 
     EnemyWork w;
     enemy_Begin(s, &w);
