@@ -260,6 +260,7 @@ SteamCall steamStats_DownloadLeaderboardEntries(SteamHandle board, int32_t, int3
     r.board = board;
     r.entries = board;
     r.count = steamFake.rowCount < STEAM_FAKE_ROWS ? steamFake.rowCount : STEAM_FAKE_ROWS;
+    if (steamFake.reportedRowCount) r.count = steamFake.reportedRowCount;
     return steam_Start(r);
 }
 

@@ -33,6 +33,7 @@ struct SteamFake {
     bool        uploadFails;
     SteamRow    rows[STEAM_FAKE_ROWS];
     int32_t     rowCount;
+    int32_t     reportedRowCount;      // the count a download reports (0: rowCount, at most STEAM_FAKE_ROWS)
     uint8_t     ugc[STEAM_FAKE_UGC];
     int32_t     ugcSize;
 

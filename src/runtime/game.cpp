@@ -38,6 +38,7 @@
 #include "runtime/sysclock.h"
 #include "services/audio.h"
 #include "services/movie.h"
+#include "services/steam.h"
 
 // Run state.
 int32_t gameState = GAME_STATE_FRONT_END;
@@ -81,7 +82,14 @@ void game_Init()
         return;
     }
     sdlUp = true;
-    // The Steam layer, which names the save directory, joins here.
+    // Steam names the save directory, so it comes first. Achievements the
+    // account already holds mark their badges seen; the scores file read
+    // next keeps the smaller value, so the marks survive it.
+    if (steam_Init()) {
+        STANDALONE_FLAG = 0;
+        for (int32_t b = 0; b < 22 * 7 && b < BADGE_COUNT; b++)
+            if (badgeAchieved[b] && badgeState[b] == PROGRESS_LOCKED) badgeState[b] = PROGRESS_SEEN;
+    }
     save_Init();
     save_ReadScores();
     video_Init();
@@ -205,6 +213,7 @@ void game_Frame()
 
 void game_Shutdown()
 {
+    if (!STANDALONE_FLAG) steam_Shutdown();
     movie_Shutdown();
     gfx_FreeAll();
     input_Shutdown();
