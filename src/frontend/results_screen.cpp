@@ -120,8 +120,8 @@ void results_Update()
     }
 
     if (menu_Alt() && endPictureTimer < 1 && bannerTimer == -1) {
-        // The level's leaderboards (the board itself is not written yet; the
-        // dispatcher's placeholder page leads back to the level select).
+        // The level's leaderboards (that screen is not written yet: its plain
+        // page leads back to the level select).
         menu_SoundSelected();
         leaderboardReturnScreen = SCREEN_RESULTS;
         screen_Transition(SCREEN_LEADERBOARDS, MOVIE_PAGEFLIP, TRANSITION_FADE, MUSIC_KEEP);

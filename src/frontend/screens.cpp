@@ -90,9 +90,9 @@ void screen_EndTransition()
     if (menuScreen == SCREEN_LEVEL_SELECT && frontendHooks.scanCheckpoints) frontendHooks.scanCheckpoints();
 }
 
-// Screens whose pages are not written yet (the pause menu, the results and
-// the other later screens) still let the player out: confirm or back leads
-// to the level select instead of leaving them on a dead page.
+// Screens whose pages are not written yet (video options, controls, extras,
+// gallery, leaderboards, credits, novice end) still let the player out:
+// confirm or back leads to the level select instead of a dead page.
 static bool screen_IsUnbuilt(int screen)
 {
     if (screen < 0 || screen >= SCREEN_COUNT || screenUpdate[screen]) return false;
