@@ -32,6 +32,7 @@
 #include "runtime/game.h"
 #include "runtime/input.h"
 #include "runtime/log.h"
+#include "runtime/rand.h"
 #include "runtime/replay.h"
 
 #ifndef QG_CONTENT_DIR
@@ -341,5 +342,63 @@ void BM_StepStressLevel(benchmark::State &state)
     tally.Report(state);
 }
 BENCHMARK(BM_StepStressLevel)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A fingerprint of the world after every step of one fixed stress cycle
+// (the warm-up run, then the timed part with the blood refills), so that a
+// change meant to be invisible can be checked to leave every step alone by
+// comparing the figure of two builds. Not a time: one pass, printed as a
+// counter (its low and high 24 bits, which a double counter keeps exactly).
+uint64_t bench_Fnv(uint64_t h, uint32_t w) { return (h ^ w) * 1099511628211ull; }
+
+uint64_t bench_WorldHash(uint64_t h)
+{
+    auto word = [&h](const void *p) {
+        uint32_t w;
+        memcpy(&w, p, 4);
+        h = bench_Fnv(h, w);
+    };
+    for (int32_t i = 0; i < entityCount; i++) {
+        const Entity &e = entityArray[i];
+        word(&e.x);
+        word(&e.y);
+        word(&e.vx);
+        word(&e.vy);
+        word(&e.health);
+        word(&e.action);
+        word(&e.frame);
+        word(&e.frameTicks);
+        word(&e.facing);
+        word(&e.active);
+        word(&e.moveX);
+        word(&e.attack);
+        word(&e.counter);
+        word(&e.cooldown);
+        for (int32_t c : e.contacts) word(&c);
+        h = bench_Fnv(h, e.gridNext ? (uint32_t)e.gridNext->id : 0xffffffffu);
+    }
+    h = bench_Fnv(h, randIndex);
+    h = bench_Fnv(h, randCount);
+    for (const FxEmitter &e : emitterPool) h = bench_Fnv(h, (uint32_t)e.life);
+    return h;
+}
+
+void BM_StressFingerprint(benchmark::State &state)
+{
+    if (!bench_Init(state)) return;
+    uint64_t h = 14695981039346656037ull;
+    for (auto _ : state) {
+        h = 14695981039346656037ull;
+        bench_StartStress();
+        for (int32_t n = 0; n < STRESS_WARMUP + CYCLE_STEPS; n++) {
+            bench_Input(n, STRESS_WARMUP);
+            if (n >= STRESS_WARMUP) bench_SaturateBlood();
+            bench_TimedStep();
+            h = bench_WorldHash(h);
+        }
+    }
+    state.counters["hash_lo24"] = (double)(h & 0xffffff);
+    state.counters["hash_hi24"] = (double)((h >> 40) & 0xffffff);
+}
+BENCHMARK(BM_StressFingerprint)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

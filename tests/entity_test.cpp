@@ -1,6 +1,7 @@
 // Type lists and the spatial grid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "gameplay/entity.h"
@@ -209,6 +210,53 @@ TEST_F(EntityTest, AFullLevelOf2048EntitiesStaysConsistent)
     EXPECT_EQ(listed, MAX_LEVEL_ENTITIES - (MAX_LEVEL_ENTITIES - 1 + 10) / 11);
 }
 
+std::vector<int> BodyIds(int cx, int cy)
+{
+    std::vector<int> ids;
+    for (Entity *e = *grid_BodyCell(cx, cy); e; e = e->bodyNext) ids.push_back(e->id);
+    return ids;
+}
+
+// The body lists are the cell lists with the passive kinds left out, in the
+// same order, through every relink, move across cells, exit and removal;
+// an entity whose kind changed while linked still leaves both lists.
+TEST_F(EntityTest, BodyListsFollowTheirCellsWithoutThePassiveKinds)
+{
+    for (int i = 0; i < 3 * OBJ_TYPE_COUNT; i++) TestWorldAdd(i % OBJ_TYPE_COUNT, 100.0f + i, 100.0f);
+    ASSERT_EQ(CheckEntityWorld(), "");
+    std::vector<int> expected;
+    for (int id : CellIds(0, 0))
+        if (grid_IsBodyKind(entityArray[id].type)) expected.push_back(id);
+    EXPECT_EQ(BodyIds(0, 0), expected);
+    EXPECT_FALSE(grid_IsBodyKind(OBJ_DECOR));
+    EXPECT_TRUE(grid_IsBodyKind(OBJ_GIRL));
+    EXPECT_FALSE(grid_IsBodyKind(-1));
+    EXPECT_FALSE(grid_IsBodyKind(OBJ_TYPE_COUNT));
+
+    for (int i = 0; i < entityCount; i += 4) grid_Relink(&entityArray[i]);          // to the front
+    for (int i = 1; i < entityCount; i += 5) {                                       // to the next cell
+        entityArray[i].x += 512.0f;
+        grid_Relink(&entityArray[i]);
+    }
+    for (int i = 2; i < entityCount; i += 7) {                                       // out of the grid
+        entityArray[i].y = -40.0f;
+        grid_Relink(&entityArray[i]);
+    }
+    for (int i = 3; i < entityCount; i += 6) entity_Remove(&entityArray[i]);
+    EXPECT_EQ(CheckEntityWorld(), "");
+
+    Entity *relabelled = &entityArray[OBJ_SHAMBLER];
+    std::vector<int> before = BodyIds(relabelled->cellX, relabelled->cellY);
+    ASSERT_NE(std::find(before.begin(), before.end(), relabelled->id), before.end());
+    relabelled->type = OBJ_DECOR;
+    grid_Unlink(relabelled);
+    relabelled->type = OBJ_SHAMBLER;
+    for (Entity *e = *grid_BodyCell(relabelled->cellX, relabelled->cellY); e; e = e->bodyNext)
+        EXPECT_NE(e, relabelled);
+    EXPECT_EQ(relabelled->bodyNext, nullptr);
+    EXPECT_EQ(relabelled->bodyPrev, nullptr);
+}
+
 // The checker itself must see the faults it is there for.
 TEST_F(EntityTest, CheckerReportsBrokenLinks)
 {
@@ -227,6 +275,15 @@ TEST_F(EntityTest, CheckerReportsBrokenLinks)
           }, "in no list" },
         { "wrong kind", [](Entity *a, Entity *) { a->type = OBJ_GOAL; }, "another kind's list" },
         { "unlinked inside", [](Entity *a, Entity *) { grid_Unlink(a); }, "inside the grid but in no cell" },
+        { "bodies out of order", [](Entity *a, Entity *b) {
+              // b, a in the cell; a, b in the body list.
+              Entity **bodies = grid_BodyCell(a->cellX, a->cellY);
+              *bodies = a;
+              a->bodyPrev = nullptr;
+              a->bodyNext = b;
+              b->bodyPrev = a;
+              b->bodyNext = nullptr;
+          }, "body list differs" },
     };
     for (const Case &c : cases) {
         TestWorldBegin();

@@ -129,6 +129,7 @@ void level_RestoreCheckpoint()
             Entity *e = &entityArray[i];
             e->next = e->prev = nullptr;
             e->gridNext = e->gridPrev = nullptr;
+            e->bodyNext = e->bodyPrev = nullptr;
         }
         for (int32_t i = 0; i < entityCount; i++) {
             Entity *e = &entityArray[i];

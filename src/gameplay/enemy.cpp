@@ -204,7 +204,13 @@ Entity *enemy_Gather(const Entity *self, float x, float y, uint32_t liveKinds, u
 {
     GatherCtx c = { self, liveKinds, anyKinds, heroine, nullptr, nullptr };
     c.tail = &c.head;
-    enemy_EachNeighbour(grid_CellOf(x), grid_CellOf(y), [&c](Entity *o) { return gatherVisit(o, &c); });
+    int32_t cx = grid_CellOf(x), cy = grid_CellOf(y);
+    // The heroine is a body kind; a filter naming only body kinds takes
+    // nothing from the passive ones.
+    if (((liveKinds | anyKinds) & ~GRID_BODY_KINDS) == 0)
+        enemy_EachBodyNeighbour(cx, cy, [&c](Entity *o) { return gatherVisit(o, &c); });
+    else
+        enemy_EachNeighbour(cx, cy, [&c](Entity *o) { return gatherVisit(o, &c); });
     *c.tail = nullptr;
     return c.head;
 }

@@ -110,6 +110,25 @@ inline bool enemy_EachNeighbour(int32_t cx, int32_t cy, Visit &&visit)
     }
     return false;
 }
+// The same walk over the body lists only: for a visit that does nothing
+// with an entity of a passive kind (GRID_PASSIVE_KINDS), it visits the rest
+// in the same order.
+template <typename Visit>
+inline bool enemy_EachBodyNeighbour(int32_t cx, int32_t cy, Visit &&visit)
+{
+    for (int32_t y = cy - 1; y <= cy + 1; y++) {
+        for (int32_t x = cx - 1; x <= cx + 1; x++) {
+            Entity **head = grid_BodyCell(x, y);
+            if (!head) continue;
+            for (Entity *o = *head; o;) {
+                Entity *next = o->bodyNext;
+                if (visit(o)) return true;
+                o = next;
+            }
+        }
+    }
+    return false;
+}
 // A chainNext chain, in walk order, of the entities around (x, y) other than
 // self whose kind is in anyKinds, or in liveKinds with health above 0, plus
 // the heroine while alive when heroine is set. Null when none.

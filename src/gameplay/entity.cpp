@@ -8,6 +8,7 @@ Entity *entityArray = nullptr;
 int32_t entityCount = 0;
 Entity *entityLists[OBJ_TYPE_COUNT];
 Entity *entityGrid[GRID_CELLS * GRID_CELLS];
+Entity *entityBodyGrid[GRID_CELLS * GRID_CELLS];
 Entity *girl = nullptr;
 Entity  entityPrev;
 Entity  girlAtLoad;
@@ -24,6 +25,16 @@ void grid_Unlink(Entity *e)
     }
     e->gridNext = nullptr;
     e->gridPrev = nullptr;
+    // Out of the body list by its links, whatever its kind is now.
+    if (e->bodyNext) e->bodyNext->bodyPrev = e->bodyPrev;
+    if (e->bodyPrev) {
+        e->bodyPrev->bodyNext = e->bodyNext;
+    } else {
+        Entity **head = grid_BodyCell(e->cellX, e->cellY);
+        if (head && *head == e) *head = e->bodyNext;
+    }
+    e->bodyNext = nullptr;
+    e->bodyPrev = nullptr;
 }
 
 void grid_Relink(Entity *e)
@@ -39,11 +50,21 @@ void grid_Relink(Entity *e)
     *head = e;
     e->cellX = cx;
     e->cellY = cy;
+    // Both lists take a linked entity at their head, so the body list stays
+    // its cell list with the passive kinds left out, in the same order.
+    if (grid_IsBodyKind(e->type)) {
+        Entity **bodies = grid_BodyCell(cx, cy);
+        e->bodyNext = *bodies;
+        e->bodyPrev = nullptr;
+        if (*bodies) (*bodies)->bodyPrev = e;
+        *bodies = e;
+    }
 }
 
 void grid_Clear()
 {
     memset(entityGrid, 0, sizeof entityGrid);
+    memset(entityBodyGrid, 0, sizeof entityBodyGrid);
     memset(entityLists, 0, sizeof entityLists);
 }
 

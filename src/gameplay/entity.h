@@ -139,6 +139,10 @@ struct Entity {
     int32_t comboTimer;
     int32_t stateFlag;
     int32_t kickedByGirl;
+    // Derived, never state of its own: the body list of its cell (see
+    // GRID_PASSIVE_KINDS), kept by grid_Relink and grid_Unlink beside the
+    // cell list and rebuilt with it; replays and checkpoints leave it out.
+    Entity *bodyNext, *bodyPrev;
 };
 
 // Level state: built by the level start, rebuilt by a checkpoint restore.
@@ -146,6 +150,10 @@ extern Entity *entityArray;                       // entityCount records, index 
 extern int32_t entityCount;
 extern Entity *entityLists[OBJ_TYPE_COUNT];       // head of each kind's list
 extern Entity *entityGrid[GRID_CELLS * GRID_CELLS]; // head of each cell (cellY * 256 + cellX)
+// The same cells holding only the entities of body kinds, in their cell
+// list's order: the neighbourhood walks of the movement, the contact model
+// and the enemies, which never take a passive kind, pass the rest unseen.
+extern Entity *entityBodyGrid[GRID_CELLS * GRID_CELLS];
 extern Entity *girl;                              // the heroine
 extern Entity  entityPrev;                        // scratch copy of the entity being updated
 extern Entity  girlAtLoad;                        // the heroine as built, action 39
@@ -169,6 +177,23 @@ inline Entity **grid_Cell(int cx, int cy)
 {
     if (!grid_CellInside(cx, cy)) return nullptr;
     return &entityGrid[cy * GRID_CELLS + cx];
+}
+// Kinds that no body, door, platform or hazard walk takes: pickups, scenery,
+// signal devices without a body, markers and gibs (which live in no cell).
+constexpr uint32_t GRID_PASSIVE_KINDS =
+    (1u << OBJ_PAGE) | (1u << OBJ_SAVESPOT) | (1u << OBJ_DECOR) | (1u << OBJ_GOAL) | (1u << OBJ_BUBBLE) |
+    (1u << OBJ_TIMER) | (1u << OBJ_SENSOR) | (1u << OBJ_PARALLAX_POINT) | (1u << OBJ_RELAY) | (1u << OBJ_GIB);
+// Every kind but the passive ones (a mask over the kind bits 0..26).
+constexpr uint32_t GRID_BODY_KINDS = ((1u << OBJ_TYPE_COUNT) - 1u) & ~GRID_PASSIVE_KINDS;
+inline bool grid_IsBodyKind(int32_t type)
+{
+    return type >= 0 && type < OBJ_TYPE_COUNT && ((GRID_BODY_KINDS >> (uint32_t)type) & 1u);
+}
+// The head of a cell's body list, or null outside the grid.
+inline Entity **grid_BodyCell(int cx, int cy)
+{
+    if (!grid_CellInside(cx, cy)) return nullptr;
+    return &entityBodyGrid[cy * GRID_CELLS + cx];
 }
 void grid_Unlink(Entity *e);                      // out of its cell list
 void grid_Relink(Entity *e);                      // into the cell of its current position

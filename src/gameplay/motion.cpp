@@ -111,16 +111,18 @@ bool pointInBox(int32_t px, int32_t py, const BodyBox &b)
 }
 
 // Visits the entities of the cells cx0..cx1 by cy0..cy1, row by row and each
-// row left to right, skipping cells outside the grid.
+// row left to right, skipping cells outside the grid. Every walk here looks
+// for doors, platforms or walkers, so only the body lists are walked: the
+// passive kinds they leave out would each be passed by.
 template <typename Fn>
 bool forCells(int cx0, int cy0, int cx1, int cy1, Fn fn)
 {
     for (int cy = cy0; cy <= cy1; cy++) {
         for (int cx = cx0; cx <= cx1; cx++) {
-            Entity **head = grid_Cell(cx, cy);
+            Entity **head = grid_BodyCell(cx, cy);
             if (!head) continue;
             for (Entity *o = *head; o; ) {
-                Entity *next = o->gridNext;
+                Entity *next = o->bodyNext;
                 if (fn(o)) return true;
                 o = next;
             }

@@ -157,7 +157,7 @@ void patrol(Entity *s)
 {
     PatrolCtx c = { s, {}, false, false };
     if (collide_BodyBoxAt(s, s->x, s->y, &c.box))
-        enemy_EachNeighbour(grid_CellOf(s->x), grid_CellOf(s->y), [&c](Entity *o) { return patrolVisit(o, &c); });
+        enemy_EachBodyNeighbour(grid_CellOf(s->x), grid_CellOf(s->y), [&c](Entity *o) { return patrolVisit(o, &c); });
     const int32_t *t = s->contacts;
     if (s->moveX == 1 && (t[CONTACT_RIGHT_TOUCH] || c.blockRight)) s->moveX = -1;
     else if (s->moveX == -1 && (t[CONTACT_LEFT_TOUCH] || c.blockLeft)) s->moveX = 1;
@@ -865,9 +865,9 @@ int32_t shambler_CanHit(Entity *s)
     int32_t gx1 = clampGrid(math_MaxI(a.right, h.right) >> GRID_CELL_SHIFT);
     for (int32_t gy = gy0; gy <= gy1; gy++) {
         for (int32_t gx = gx0; gx <= gx1; gx++) {
-            Entity **head = grid_Cell(gx, gy);
+            Entity **head = grid_BodyCell(gx, gy);
             if (!head) continue;
-            for (Entity *o = *head; o; o = o->gridNext)
+            for (Entity *o = *head; o; o = o->bodyNext)
                 if (reachVisit(o, &ctx)) return 0;
         }
     }

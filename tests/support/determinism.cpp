@@ -46,6 +46,7 @@ enum Kind {
     K_HEADS,    // (index, id) pairs of non-empty list or cell heads
     K_RAW,      // words of a record with mixed fields, shown in hex
     K_SLOTS,    // live pool records: slot number, then the record's words
+    K_DERIVED,  // a field rebuilt from hashed state (an index): no words
 };
 
 struct Field {
@@ -91,13 +92,15 @@ const Field entityFields[] = {
     DET_FIELD(spikeVy, K_F32),      DET_FIELD(hitTally, K_I32),     DET_FIELD(swingHits, K_I32),
     DET_FIELD(pendingPoints, K_I32), DET_FIELD(comboFade, K_F32),   DET_FIELD(combo, K_I32),
     DET_FIELD(comboPulse, K_F32),   DET_FIELD(savedRingTimer, K_F32), DET_FIELD(comboTimer, K_I32),
-    DET_FIELD(stateFlag, K_I32),    DET_FIELD(kickedByGirl, K_I32),
+    DET_FIELD(stateFlag, K_I32),    DET_FIELD(kickedByGirl, K_I32),  DET_FIELD(bodyNext, K_DERIVED),
+    DET_FIELD(bodyPrev, K_DERIVED),
 };
 constexpr int FIELD_COUNT = sizeof entityFields / sizeof entityFields[0];
 
 // Words a field takes in the canonical record.
 size_t fieldWords(const Field &f)
 {
+    if (f.kind == K_DERIVED) return 0;
     if (f.kind == K_ENT || f.kind == K_PATH) return f.size / sizeof(void *);
     return f.size / 4;
 }

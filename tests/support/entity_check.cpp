@@ -59,12 +59,23 @@ std::string CheckEntityWorld()
             if (cx != e->cellX || cy != e->cellY) return Fault("entity in a cell not under its position", e);
             if (listOf[i] < 0) return Fault("entity in the grid but in no list", e);
         }
+        // The body list is the cell list without the passive kinds, in order.
+        const Entity *b = entityBodyGrid[c];
+        if (b && b->bodyPrev) return Fault("body list head with a bodyPrev link", b);
+        for (e = entityGrid[c]; e; e = e->gridNext) {
+            if (!grid_IsBodyKind(e->type)) continue;
+            if (b != e) return Fault("body list differs from its cell's bodies", b ? b : e);
+            if (b->bodyNext && b->bodyNext->bodyPrev != b) return Fault("body bodyNext->bodyPrev does not lead back", b);
+            b = b->bodyNext;
+        }
+        if (b) return Fault("body list holds more than its cell's bodies", b);
     }
 
     for (int i = 0; i < entityCount; i++) {
         const Entity *e = &entityArray[i];
         if (cellOf[i] >= 0) continue;
         if (e->gridNext || e->gridPrev) return Fault("entity in no cell keeps grid links", e);
+        if (e->bodyNext || e->bodyPrev) return Fault("entity in no cell keeps body links", e);
         if (listOf[i] >= 0 && grid_CellInside(grid_CellOf(e->x), grid_CellOf(e->y)))
             return Fault("listed entity inside the grid but in no cell", e);
     }
