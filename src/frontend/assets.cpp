@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "frontend/controls.h"
 #include "frontend/levelselect.h"
 #include "frontend/mainmenu.h"
 #include "frontend/pause.h"
@@ -69,6 +70,7 @@ GLuint guestPageLists[GUEST_LEVELS], hintPageLists[HINT_PAGES], guestPortraitLis
 GLuint envelopeList = 0, lockList = 0, lockCreditList = 0, badgeBlankList = 0, extrasHighlightList = 0;
 GLuint extrasArrowLists[2], cutSceneLists[CUT_SCENES];
 GLuint optionsBackList = 0, controlsPanelLists[PAD_KINDS], optionsArrowLists[2];
+GLuint controlsPageLists[2];
 GLuint entryArrowList = 0, onLabelList = 0, offLabelList = 0;
 GLuint keyIconLists[KEY_ICONS], padButtonIconLists[PAD_BUTTON_ICONS], joyButtonIconLists[JOY_BUTTON_ICONS];
 GLuint buttonGlyphLists[DEVICE_GLYPHS];
@@ -327,7 +329,9 @@ static void assets_BuildOptions()
     Sheet back = assets_Sheet(optionsBackTexture, optionsBackSize);
     Sheet o = assets_Sheet(optionsSheetTexture, optionsSheetSize);
     using namespace OptionsSheet;
-    assets_List(&optionsBackList, back, { 0, 0, 1280, 720 }, 0, 0);
+    assets_List(&optionsBackList, back, OptionsBack::optionsPage, 0, 0);
+    assets_List(&controlsPageLists[0], back, OptionsBack::controlsKeyboardPage, 0, 0);
+    assets_List(&controlsPageLists[1], back, OptionsBack::controlsPadPage, 0, 0);
     for (int32_t p = 0; p < PAD_KINDS; p++)
         assets_List(&controlsPanelLists[p], o, controlsPanels[p], CONTROLS_PANEL_X, CONTROLS_PANEL_Y);
     assets_List(&optionsArrowLists[0], o, arrowLeft, 0, 0);
@@ -443,6 +447,7 @@ int32_t frontend_Load()
     levelSelect_Register();
     pause_Register();
     results_Register();
+    controls_Register();
     frontendHooks.tutHold = &tutHold;
     worldHooks.tutHold = &tutHold;
     frontendHooks.scanCheckpoints = save_ScanCheckpoints;

@@ -97,6 +97,7 @@ extern GLuint cutSceneLists[CUT_SCENES];      // at origin
 // Options and controls.
 extern GLuint optionsBackList;                // the options background over the whole view
 extern GLuint controlsPanelLists[PAD_KINDS];  // at (648, 117)
+extern GLuint controlsPageLists[2];           // the controls page: keyboard alone, with the pad column; over the whole view
 extern GLuint optionsArrowLists[2];           // left, right, at origin
 extern GLuint entryArrowList;                 // at origin
 extern GLuint onLabelList, offLabelList;      // in place: (452, 370) and (444, 370)

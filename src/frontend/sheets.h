@@ -101,9 +101,29 @@ constexpr SheetRect onLabel = { 110, 250, 40, 30 };
 constexpr SheetRect offLabel = { 160, 250, 48, 30 };
 constexpr SheetRect barPixel = { 252, 262, 1, 1 };       // inside a solid 8x8 block at (248, 258)
 constexpr SheetRect controlsPanels[3] = { { 0, 300, 560, 460 }, { 565, 300, 560, 460 }, { 1130, 300, 560, 460 } };
+// Controls screen: the pad's movement and camera source names (left stick,
+// d-pad, right stick), the picture asking for a key or button, and the row
+// markers (pad rows and the defaults rows; key rows).
+constexpr SheetRect sourceLabels[3] = { { 1250, 0, 120, 34 }, { 1250, 36, 92, 34 }, { 1250, 72, 124, 34 } };
+constexpr SheetRect capturePrompt = { 1400, 0, 66, 48 };
+constexpr SheetRect padRowMarker = { 440, 192, 450, 56 };
+constexpr SheetRect keyRowMarker = { 900, 192, 355, 56 };
 }
 constexpr float CONTROLS_PANEL_X = 648, CONTROLS_PANEL_Y = 117;
 constexpr float OPTIONS_ROW_Y0 = 114, OPTIONS_ROW_PITCH = 61, OPTIONS_ROW_GAP = 28;   // the gap from row 5 on
+
+// ---- "Content/Screens/scr_06_optionsback.jpg" -------------------------------
+// Four 1280x720 pages: the options page, the controls page with the pad
+// column, the controls page for the keyboard alone; the fourth is free.
+namespace OptionsBack {
+constexpr float W = 2560, H = 1440;
+constexpr SheetRect optionsPage = { 0, 0, 1280, 720 };
+constexpr SheetRect controlsPadPage = { 1280, 0, 1280, 720 };
+constexpr SheetRect controlsKeyboardPage = { 0, 720, 1280, 720 };
+// Blank paper where the pad page has its rumble row, for a pad without rumble.
+constexpr SheetRect rumblePatch = { 93, 1233, 345, 50 };
+constexpr float RUMBLE_PATCH_X = 93, RUMBLE_PATCH_Y = 513;
+}
 
 // ---- "Content/Screens/scr_04_extra.png" ------------------------------------
 namespace ExtrasSheet {

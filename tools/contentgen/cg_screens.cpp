@@ -839,6 +839,84 @@ static void cg_ControlsPanel(CgCanvas *c, int pad)
     for (int i = 0; i < 6; i++) cg_Text(c, rows[i], 50, 130 + 52 * (float)i, 28, CG_REGULAR, inkText);
 }
 
+// ---- the controls screen ------------------------------------------------------
+
+// The controls screen's small pieces on the options sheet: the three pad
+// source names, the picture that asks for a key or a button, and the two
+// row markers (a crimson wash the row's caption shows through).
+static void cg_ControlsPieces(CgCanvas *sheet)
+{
+    using namespace OptionsSheet;
+    static const char *const sources[3] = { "Left Stick", "D-Pad", "Right Stick" };
+    for (int i = 0; i < 3; i++) {
+        Piece p = cg_PieceNew(sourceLabels[i].w, sourceLabels[i].h);
+        if (p.ok) cg_TextInBox(&p.c, sources[i], 0, 0, sourceLabels[i].w, sourceLabels[i].h, 22, CG_BOLD, inkText);
+        cg_PieceTo(sheet, &p, sourceLabels[i].x, sourceLabels[i].y);
+    }
+    Piece ask = cg_PieceNew(capturePrompt.w, capturePrompt.h);
+    if (ask.ok) {
+        cg_RoundRect(&ask.c, 10, 2, 58, 46, 7, cg_WithAlpha(cgCrimson, 0.25f));
+        cg_Frame(&ask.c, 12, 4, 56, 44, 2.0f, cgCrimson);
+        cg_TextInBox(&ask.c, "?", 12, 4, 44, 40, 28, CG_BOLD, cgBlood);
+    }
+    cg_PieceTo(sheet, &ask, capturePrompt.x, capturePrompt.y);
+    const SheetRect markers[2] = { padRowMarker, keyRowMarker };
+    for (const SheetRect &r : markers) {
+        Piece p = cg_PieceNew(r.w, r.h);
+        if (p.ok) {
+            cg_RoundRect(&p.c, 1, 1, r.w - 1, r.h - 1, 10, cg_WithAlpha(cgCrimson, 0.16f));
+            cg_Line(&p.c, 58, r.h - 4, r.w - 12, r.h - 4, 2.0f, cg_WithAlpha(cgCrimson, 0.8f));
+        }
+        cg_PieceTo(sheet, &p, r.x, r.y);
+    }
+}
+
+// One controls page: the same paper for both variants, so that a patch of
+// the keyboard page can cover the pad page's rumble row seamlessly. The
+// game draws the values, icons, markers and arrows over the captions.
+static void cg_ControlsPage(CgCanvas *c, bool pad)
+{
+    cg_Night(c, 0, 0, 1280, 720, 610u);
+    cg_Parchment(c, 18, 16, 1262, 704, 611u, 30.0f);
+    cg_Text(c, "Keys & Controls", 100, 86, 50, CG_BOLD, inkDeep);
+    cg_Line(c, 100, 98, 470, 98, 2.0f, cgCrimson);
+    cg_Line(c, 499, 230, 499, 700, 1.0f, inkFaded);
+    cg_Line(c, 884, 230, 884, 628, 1.0f, inkFaded);
+    cg_Text(c, "Keyboard", 573, 200, 34, CG_BOLD, inkDeep);
+    cg_Text(c, "Movement", 573, 372, 22, CG_BOLD, inkFaded);
+    cg_Text(c, "Actions and camera", 954, 250, 22, CG_BOLD, inkFaded);
+    static const char *const moveKeys[4] = { "Up", "Down", "Left", "Right" };
+    for (int i = 0; i < 4; i++) cg_Text(c, moveKeys[i], 573, 426 + 61 * (float)i, 26, CG_BOLD, inkText);
+    static const char *const actionKeys[6] = { "Attack", "Jump", "Look Up", "Look Down", "Look Left", "Look Right" };
+    for (int i = 0; i < 6; i++) cg_Text(c, actionKeys[i], 954, 304 + 61 * (float)i, 26, CG_BOLD, inkText);
+    cg_Text(c, "Keyboard Defaults", 731, 670, 26, CG_BOLD, inkText);
+    if (!pad) {
+        cg_Text(c, "No game pad was found", 95, 304, 22, CG_REGULAR, inkFaded);
+        cg_Text(c, "when the game started.", 95, 334, 22, CG_REGULAR, inkFaded);
+        return;
+    }
+    cg_Text(c, "Game Pad", 95, 235, 34, CG_BOLD, inkDeep);
+    static const char *const padRows[5] = { "Move", "Camera", "Attack", "Jump", "Rumble" };
+    for (int i = 0; i < 5; i++) cg_Text(c, padRows[i], 95, 304 + 61 * (float)i, 26, CG_BOLD, inkText);
+    cg_Text(c, "Stick Dead Zone", 134, 592, 20, CG_BOLD, inkText);
+    cg_FillRect(c, 124, 600, 407, 613, cg_WithAlpha(inkFaded, 0.35f));
+    cg_Frame(c, 124, 600, 407, 613, 1.0f, inkFaded);
+    cg_Text(c, "Pad Defaults", 95, 670, 26, CG_BOLD, inkText);
+}
+
+static void cg_ControlsPages(CgCanvas *back)
+{
+    using namespace OptionsBack;
+    for (int pad = 0; pad < 2; pad++) {
+        CgCanvas page;
+        if (!cg_CanvasInit(&page, 1280, 720)) continue;
+        cg_ControlsPage(&page, pad == 1);
+        SheetRect r = pad == 1 ? controlsPadPage : controlsKeyboardPage;
+        cg_Blit(back, &page, (int)r.x, (int)r.y);
+        cg_CanvasFree(&page);
+    }
+}
+
 static bool cg_OptionsSheet()
 {
     using namespace OptionsSheet;
@@ -880,6 +958,7 @@ static bool cg_OptionsSheet()
         if (p.ok) cg_ControlsPanel(&p.c, pad);
         cg_PieceTo(&s, &p, controlsPanels[pad].x, controlsPanels[pad].y);
     }
+    cg_ControlsPieces(&s);
     bool ok = cg_SavePng("Content/Screens/scr_05_options.png", &s);
     cg_CanvasFree(&s);
     return ok;
@@ -888,7 +967,7 @@ static bool cg_OptionsSheet()
 static bool cg_OptionsBack()
 {
     CgCanvas c;
-    if (!cg_CanvasInit(&c, 1280, 720)) return false;
+    if (!cg_CanvasInit(&c, (int)OptionsBack::W, (int)OptionsBack::H)) return false;
     cg_Night(&c, 0, 0, 1280, 720, 600u);
     cg_Parchment(&c, 18, 16, 620, 704, 601u, 30.0f);
     cg_Parchment(&c, 628, 16, 1262, 704, 602u, 30.0f);
@@ -917,6 +996,7 @@ static bool cg_OptionsBack()
     }
     cg_Frame(&c, 683, 77, 1209, 643, 3.0f, inkDeep);
     cg_TextCentred(&c, "Set the lamp, the ink and the quill.", 946, 676, 22, CG_REGULAR, inkFaded);
+    cg_ControlsPages(&c);
     bool ok = cg_SaveJpeg("Content/Screens/scr_06_optionsback.jpg", &c, 90);
     cg_CanvasFree(&c);
     return ok;
