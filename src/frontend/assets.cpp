@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include "frontend/controls.h"
+#include "frontend/credits.h"
 #include "frontend/levelselect.h"
 #include "frontend/mainmenu.h"
 #include "frontend/pause.h"
@@ -75,6 +76,7 @@ GLuint entryArrowList = 0, onLabelList = 0, offLabelList = 0;
 GLuint keyIconLists[KEY_ICONS], padButtonIconLists[PAD_BUTTON_ICONS], joyButtonIconLists[JOY_BUTTON_ICONS];
 GLuint buttonGlyphLists[DEVICE_GLYPHS];
 GLuint creditsList = 0, easyEndList = 0;
+GLuint creditLogoLists[CREDIT_LOGOS];
 
 // Every list and texture slot filled here, so that shutdown releases exactly
 // what was made (run state).
@@ -352,6 +354,8 @@ static void assets_BuildCredits()
 {
     assets_List(&creditsList, assets_Sheet(creditsTexture, creditsSize), { 0, 0, 1280, 720 }, 0, 0);
     assets_List(&easyEndList, assets_Sheet(easyEndTexture, easyEndSize), { 0, 0, 1280, 720 }, 0, 0);
+    Sheet g = assets_Sheet(globalSheetTexture, globalSheetSize);
+    for (int32_t k = 0; k < CREDIT_LOGOS; k++) assets_List(&creditLogoLists[k], g, GlobalSheet::creditLogos[k], 0, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -448,6 +452,7 @@ int32_t frontend_Load()
     pause_Register();
     results_Register();
     controls_Register();
+    credits_Register();
     frontendHooks.tutHold = &tutHold;
     worldHooks.tutHold = &tutHold;
     frontendHooks.scanCheckpoints = save_ScanCheckpoints;

@@ -32,6 +32,7 @@ enum {
     JOY_BUTTON_ICONS = 18,
     DEVICE_GLYPHS = 9,
     PAUSE_ROWS = 5,
+    CREDIT_LOGOS = 3,        // the video library, the sound library, the maker
 };
 
 // Run state: textures, with each sheet's size in the file (w, h).
@@ -105,6 +106,7 @@ extern GLuint keyIconLists[KEY_ICONS], padButtonIconLists[PAD_BUTTON_ICONS], joy
 extern GLuint buttonGlyphLists[DEVICE_GLYPHS];   // 48x48, padKind x 3 + n, at origin
 // Credits and novice end.
 extern GLuint creditsList, easyEndList;       // over the whole view
+extern GLuint creditLogoLists[CREDIT_LOGOS];  // global sheet, at origin
 
 // Loads every picture in its fixed order, makes the blank textures and the
 // lists, registers the front end's screens and starts the opening

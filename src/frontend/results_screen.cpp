@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "frontend/assets.h"
+#include "frontend/credits.h"
 #include "frontend/levelselect.h"
 #include "frontend/progress.h"
 #include "frontend/results.h"
@@ -75,6 +76,8 @@ static void results_Leave()
     if (easyMode) {
         if (level >= RESULTS_LAST_NOVICE) {
             music_Play(MUSIC_SILENCE);
+            creditsScroll = 0.0f;
+            easyEndTimer = EASY_END_WAIT;
             screen_Transition(SCREEN_EASY_END, MOVIE_CS_6, TRANSITION_FADE, MUSIC_MENU);
             return;
         }
@@ -89,6 +92,7 @@ static void results_Leave()
     }
     if (level >= RESULTS_LAST_STORY) {
         music_Play(MUSIC_SILENCE);
+        creditsScroll = 0.0f;
         screen_Transition(SCREEN_CREDITS, MOVIE_CS_7, TRANSITION_FADE, MUSIC_CREDITS);
         return;
     }

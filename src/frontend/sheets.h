@@ -8,7 +8,7 @@ struct SheetRect { float x, y, w, h; };
 
 // ---- "Content/Screens/scr_01_global.png" -----------------------------------
 namespace GlobalSheet {
-constexpr float W = 1680, H = 1300;
+constexpr float W = 1680, H = 1620;
 // Nine 66x67 button glyphs in one column: controller, joystick, keyboard,
 // each confirm, back, alt (rows 660 + 68 k).
 constexpr float GLYPH_X = 0, GLYPH_Y0 = 660, GLYPH_PITCH = 68, GLYPH_W = 66, GLYPH_H = 67;
@@ -27,6 +27,8 @@ constexpr SheetRect resetPrompt = { 1040, 0, 620, 260 };
 constexpr SheetRect continuePrompt = { 1040, 270, 620, 350 };
 // The Quit page of the main menu: the Play page with this piece over its picture.
 constexpr SheetRect quitPicture = { 1040, 640, 600, 400 };
+// The credits' logos: the video library, the sound library, the maker.
+constexpr SheetRect creditLogos[3] = { { 0, 1300, 169, 171 }, { 180, 1300, 259, 116 }, { 450, 1300, 406, 310 } };
 }
 constexpr float PROMPT_X = 330, PROMPT_Y = 200;             // glyphs at (409, 368) and (693, 368)
 constexpr float CONTINUE_PROMPT_X = 330, CONTINUE_PROMPT_Y = 150;

@@ -435,6 +435,7 @@ static bool cg_GlobalSheet()
     }
     cg_PieceTo(&s, &q, quitPicture.x, quitPicture.y);
 
+    cg_CreditLogos(&s);
     bool ok = cg_SavePng("Content/Screens/scr_01_global.png", &s);
     cg_CanvasFree(&s);
     return ok;
@@ -1224,26 +1225,6 @@ static bool cg_Ranks()
     return ok;
 }
 
-static bool cg_EndPictures()
-{
-    CgCanvas c;
-    if (!cg_CanvasInit(&c, 1280, 720)) return false;
-    cg_Scene(&c, 900u, false);
-    cg_FillRect(&c, 0, 0, 1280, 720, cg_WithAlpha(cgInk, 0.35f));
-    cg_TextCentred(&c, "Credits", 640, 110, 64, CG_BOLD, cgBone);
-    cg_Line(&c, 500, 130, 780, 130, 2.0f, cgCrimson);
-    bool ok = cg_SaveJpeg("Content/Screens/scr_07_credits.jpg", &c, 90);
-    cg_CanvasFree(&c);
-    if (!ok || !cg_CanvasInit(&c, 1280, 720)) return false;
-    cg_Scene(&c, 901u, true);
-    cg_FillRect(&c, 240, 470, 1040, 660, cg_WithAlpha(cgInk, 0.6f));
-    cg_TextCentred(&c, "The novice telling ends here", 640, 540, 48, CG_BOLD, cgBone);
-    cg_TextCentred(&c, "Read the whole tale to learn how it truly ends.", 640, 596, 28, CG_REGULAR, cgParchment);
-    ok = cg_SaveJpeg("Content/Screens/scr_08_easyend.jpg", &c, 90);
-    cg_CanvasFree(&c);
-    return ok;
-}
-
 // The card shown over a level while it waits to begin.
 static bool cg_IntroCards()
 {
@@ -1272,5 +1253,5 @@ bool cg_Screens()
 {
     if (!cg_TextInit()) return false;
     return cg_GlobalSheet() && cg_MainSheet() && cg_SelectSheet() && cg_OptionsSheet() && cg_OptionsBack() &&
-           cg_ExtrasSheet() && cg_HelpPages() && cg_Banners() && cg_Ranks() && cg_EndPictures() && cg_IntroCards();
+           cg_ExtrasSheet() && cg_HelpPages() && cg_Banners() && cg_Ranks() && cg_IntroCards();
 }

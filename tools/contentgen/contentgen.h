@@ -13,6 +13,10 @@ const char *cg_Path(const char *relative);
 bool cg_WriteFile(const char *relative, const void *data, size_t size);   // false on failure (reported)
 bool cg_WriteText(const char *relative, const char *text);
 
+// The credits' three logos, painted into the global sheet by the screens group.
+struct CgCanvas;
+void cg_CreditLogos(CgCanvas *sheet);
+
 // Groups, in the order main runs them. Each returns false on failure.
 bool cg_WindowArt();     // icon, loading picture, paper, flame and ring textures
 bool cg_Levels();        // map and object files of every level, and the two tile sheets
@@ -27,5 +31,6 @@ bool cg_Themes();        // the guest levels' variant sheets, recoloured from th
 bool cg_Parallax();      // the parallax atlas, every level's background picture and element tables
 bool cg_PostFx();        // the post-processing programs' sources, the overlay filter and the flame sheet
 bool cg_LevelEndPictures();   // each level's results card and the chapter-closing pictures
+bool cg_Credits();       // the credits background and the novice end's picture
 bool cg_Audio();         // every sound and music piece under Content/Audio/, and the two sound banks
 bool cg_BenchLevel();    // the benchmark's stress level under Content/Bench/ (no game level reads it)

@@ -70,6 +70,7 @@ int main(int argc, char **argv)
         { "parallax", cg_Parallax },
         { "post-processing", cg_PostFx },
         { "level end pictures", cg_LevelEndPictures },
+        { "credits", cg_Credits },
         { "audio", cg_Audio },
         { "bench level", cg_BenchLevel },
     };
