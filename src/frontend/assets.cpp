@@ -10,6 +10,7 @@
 
 #include "frontend/controls.h"
 #include "frontend/credits.h"
+#include "frontend/leaderboards.h"
 #include "frontend/levelselect.h"
 #include "frontend/mainmenu.h"
 #include "frontend/pause.h"
@@ -77,6 +78,9 @@ GLuint keyIconLists[KEY_ICONS], padButtonIconLists[PAD_BUTTON_ICONS], joyButtonI
 GLuint buttonGlyphLists[DEVICE_GLYPHS];
 GLuint creditsList = 0, easyEndList = 0;
 GLuint creditLogoLists[CREDIT_LOGOS];
+GLuint boardPageList = 0, boardStripLists[2], boardArrowLists[2], boardFilterLists[3], boardHintList = 0;
+GLuint boardLoadingList = 0, boardOfflineList = 0, boardDotList = 0, boardBandLists[3], boardReplayMarkList = 0;
+GLuint boardCursorList = 0, boardHeadingsList = 0, boardTitleLists[17];
 
 // Every list and texture slot filled here, so that shutdown releases exactly
 // what was made (run state).
@@ -350,6 +354,40 @@ static void assets_BuildOptions()
         assets_List(&buttonGlyphLists[n], o, { (float)n * ICON, DEVICE_GLYPH_Y, ICON, ICON }, 0, 0);
 }
 
+static void assets_BuildLeaderboards()
+{
+    Sheet g = assets_Sheet(globalSheetTexture, globalSheetSize);
+    Sheet s = assets_Sheet(levelSelectTexture, levelSelectSize);
+    using namespace SelectSheet;
+    assets_List(&boardPageList, g, GlobalSheet::boardPage, 0, 0);
+    assets_List(&boardStripLists[0], s, boardTopStrip, 0, 0);
+    assets_List(&boardStripLists[1], s, boardBottomStrip, 0, 664);
+    assets_List(&boardArrowLists[0], s, boardArrowUp, 0, 0);
+    assets_List(&boardArrowLists[1], s, boardArrowDown, 0, 0);
+    for (int32_t f = 0; f < 3; f++)
+        assets_List(&boardFilterLists[f], s, assets_Row(BOARD_FILTER_X, BOARD_FILTER_Y0, BOARD_FILTER_PITCH, f, BOARD_FILTER_W, BOARD_FILTER_H),
+                    BOARD_FILTER_SCREEN_X, BOARD_FILTER_SCREEN_Y);
+    assets_List(&boardHintList, s, boardHint, BOARD_HINT_SCREEN_X, BOARD_HINT_SCREEN_Y);
+    assets_List(&boardLoadingList, s, SelectSheet::boardLoading, BOARD_PANEL_X, BOARD_PANEL_Y);
+    assets_List(&boardOfflineList, s, boardOffline, BOARD_PANEL_X, BOARD_PANEL_Y);
+    assets_List(&boardDotList, s, boardDot, 0, 0);
+    for (int32_t b = 0; b < 3; b++)
+        assets_List(&boardBandLists[b], s, assets_Row(BOARD_BAND_X, BOARD_BAND_Y0, BOARD_BAND_PITCH, b, BOARD_BAND_W, BOARD_BAND_H), 0, 0);
+    assets_List(&boardReplayMarkList, s, boardReplayMark, 0, 0);
+    assets_List(&boardCursorList, s, boardCursor, 0, 0);
+    assets_Begin(&boardHeadingsList);
+    for (int32_t c = 0; c < 2; c++) assets_Quad(s, boardHeadings[c], BOARD_HEADING_SCREEN_X[c], BOARD_HEADING_SCREEN_Y);
+    glBindTexture(GL_TEXTURE_2D, s.texture);
+    ui_DrawSprite(s.w, s.h, rulePixel.x, rulePixel.y, rulePixel.w, rulePixel.h, BOARD_RULE_X, BOARD_RULE_Y, BOARD_RULE_W, 3);
+    glEndList();
+    boardTitleLists[0] = 0;
+    for (int32_t l = 1; l <= 16; l++) {
+        SheetRect r = { BOARD_TITLE_X0 + BOARD_TITLE_PITCH_X * (float)((l - 1) / 8),
+                        BOARD_TITLE_Y0 + BOARD_TITLE_PITCH_Y * (float)((l - 1) % 8), BOARD_TITLE_W, BOARD_TITLE_H };
+        assets_List(&boardTitleLists[l], s, r, BOARD_TITLE_SCREEN_X, BOARD_TITLE_SCREEN_Y);
+    }
+}
+
 static void assets_BuildCredits()
 {
     assets_List(&creditsList, assets_Sheet(creditsTexture, creditsSize), { 0, 0, 1280, 720 }, 0, 0);
@@ -453,6 +491,7 @@ int32_t frontend_Load()
     results_Register();
     controls_Register();
     credits_Register();
+    leaderboard_Register();
     frontendHooks.tutHold = &tutHold;
     worldHooks.tutHold = &tutHold;
     frontendHooks.scanCheckpoints = save_ScanCheckpoints;
@@ -501,6 +540,7 @@ int32_t frontend_Load()
     assets_BuildExtras();
     assets_BuildOptions();
     assets_BuildCredits();
+    assets_BuildLeaderboards();
 
     // The game opens on the first cut scene, which reveals the main menu.
     screen_Transition(SCREEN_MAIN_MENU, MOVIE_CS_1, 0, MUSIC_MENU);

@@ -104,6 +104,19 @@ extern GLuint entryArrowList;                 // at origin
 extern GLuint onLabelList, offLabelList;      // in place: (452, 370) and (444, 370)
 extern GLuint keyIconLists[KEY_ICONS], padButtonIconLists[PAD_BUTTON_ICONS], joyButtonIconLists[JOY_BUTTON_ICONS];
 extern GLuint buttonGlyphLists[DEVICE_GLYPHS];   // 48x48, padKind x 3 + n, at origin
+// Leaderboards.
+extern GLuint boardPageList;                  // over the whole view
+extern GLuint boardStripLists[2];             // the page's top (0..186) and bottom (664..720), in place
+extern GLuint boardArrowLists[2];             // up, down, 106x31, at origin
+extern GLuint boardFilterLists[3];            // by boardFilter, 360x58 at (460, 116)
+extern GLuint boardHintList;                  // watch-replay hint, 142x70 at (569, 390)
+extern GLuint boardLoadingList, boardOfflineList;   // 492x151 at (394, 285)
+extern GLuint boardDotList;                   // 8x8 loading dot, at origin
+extern GLuint boardBandLists[3];              // 527x24 row bands, at origin: the player's own, even, odd rows
+extern GLuint boardReplayMarkList;            // 17x16, at origin
+extern GLuint boardCursorList;                // 527x38, at origin
+extern GLuint boardHeadingsList;              // both column headings and the rule, in place
+extern GLuint boardTitleLists[17];            // level titles 1..16, in place
 // Credits and novice end.
 extern GLuint creditsList, easyEndList;       // over the whole view
 extern GLuint creditLogoLists[CREDIT_LOGOS];  // global sheet, at origin

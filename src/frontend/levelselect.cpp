@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "frontend/assets.h"
+#include "frontend/leaderboards.h"
 #include "frontend/progress.h"
 #include "frontend/screens.h"
 #include "frontend/sheets.h"
@@ -23,7 +24,6 @@
 #include "runtime/save.h"
 #include "services/audio.h"
 #include "services/movie.h"
-#include "services/steam.h"
 
 // Run state.
 int32_t levelSelectCursor = 1;
@@ -141,11 +141,8 @@ void levelSelect_Update()
     } else if (menu_Alt() && entry == 0 && DEBUG_FLAG && debugOverlay) {
         levelSelectMax = easyMode ? 10 : 11;
     } else if (menu_Alt() && entry > 0 && !easyMode) {
-        boardLevel = entry;
         menu_SoundSelected();
-        leaderboardReturnScreen = SCREEN_LEVEL_SELECT;
-        // The board request joins here with the leaderboards screen.
-        screen_Transition(SCREEN_LEADERBOARDS, MOVIE_PAGEFLIP, TRANSITION_FADE, MUSIC_KEEP);
+        leaderboard_Open(entry, SCREEN_LEVEL_SELECT);
     } else if (menu_Back()) {
         menu_SoundSelected();
         screen_Transition(SCREEN_MAIN_MENU, MOVIE_PAGEBACK, TRANSITION_FADE, MUSIC_KEEP);

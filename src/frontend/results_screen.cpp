@@ -12,6 +12,7 @@
 
 #include "frontend/assets.h"
 #include "frontend/credits.h"
+#include "frontend/leaderboards.h"
 #include "frontend/levelselect.h"
 #include "frontend/progress.h"
 #include "frontend/results.h"
@@ -124,11 +125,9 @@ void results_Update()
     }
 
     if (menu_Alt() && endPictureTimer < 1 && bannerTimer == -1) {
-        // The level's leaderboards (that screen is not written yet: its plain
-        // page leads back to the level select).
+        // The level's leaderboards, in novice mode too.
         menu_SoundSelected();
-        leaderboardReturnScreen = SCREEN_RESULTS;
-        screen_Transition(SCREEN_LEADERBOARDS, MOVIE_PAGEFLIP, TRANSITION_FADE, MUSIC_KEEP);
+        leaderboard_Open(currentLevel, SCREEN_RESULTS);
         return;
     }
 

@@ -8,7 +8,7 @@ struct SheetRect { float x, y, w, h; };
 
 // ---- "Content/Screens/scr_01_global.png" -----------------------------------
 namespace GlobalSheet {
-constexpr float W = 1680, H = 1620;
+constexpr float W = 1680, H = 2340;
 // Nine 66x67 button glyphs in one column: controller, joystick, keyboard,
 // each confirm, back, alt (rows 660 + 68 k).
 constexpr float GLYPH_X = 0, GLYPH_Y0 = 660, GLYPH_PITCH = 68, GLYPH_W = 66, GLYPH_H = 67;
@@ -29,6 +29,8 @@ constexpr SheetRect continuePrompt = { 1040, 270, 620, 350 };
 constexpr SheetRect quitPicture = { 1040, 640, 600, 400 };
 // The credits' logos: the video library, the sound library, the maker.
 constexpr SheetRect creditLogos[3] = { { 0, 1300, 169, 171 }, { 180, 1300, 259, 116 }, { 450, 1300, 406, 310 } };
+// The leaderboards' page, over the whole view, below the logos.
+constexpr SheetRect boardPage = { 0, 1620, 1280, 720 };
 }
 constexpr float PROMPT_X = 330, PROMPT_Y = 200;             // glyphs at (409, 368) and (693, 368)
 constexpr float CONTINUE_PROMPT_X = 330, CONTINUE_PROMPT_Y = 150;
@@ -55,7 +57,7 @@ constexpr float DIFFICULTY_HIGHLIGHT_Y = 188;
 
 // ---- "Content/Screens/scr_03_selection.png" --------------------------------
 namespace SelectSheet {
-constexpr float W = 4000, H = 2160;
+constexpr float W = 4000, H = 2760;
 // Entry pictures 0..11, 596x720 each, four to a row.
 constexpr float ENTRY_W = 596, ENTRY_H = 720;
 constexpr SheetRect backgrounds[2] = { { 2384, 0, 684, 1440 }, { 3068, 0, 684, 1440 } };   // normal, novice
@@ -78,6 +80,24 @@ constexpr SheetRect stripBackdrop = { 3500, 1440, 386, 50 };
 constexpr SheetRect stripFrame = { 3500, 1500, 500, 84 };
 constexpr SheetRect arrowLeft = { 3500, 1600, 24, 48 };
 constexpr SheetRect arrowRight = { 3530, 1600, 24, 48 };
+// The leaderboards' pieces, below the entry pictures. The strips are the
+// page's own top and bottom, cut from the same painting.
+constexpr SheetRect boardTopStrip = { 0, 2160, 1280, 186 };
+constexpr SheetRect boardBottomStrip = { 0, 2350, 1280, 57 };
+constexpr float BOARD_BAND_X = 0, BOARD_BAND_Y0 = 2412, BOARD_BAND_PITCH = 26, BOARD_BAND_W = 527, BOARD_BAND_H = 24;   // own, even, odd
+constexpr SheetRect boardCursor = { 0, 2492, 527, 38 };
+constexpr SheetRect boardReplayMark = { 540, 2412, 17, 16 };
+constexpr SheetRect boardDot = { 570, 2412, 8, 8 };
+constexpr SheetRect boardArrowUp = { 600, 2412, 106, 31 };
+constexpr SheetRect boardArrowDown = { 600, 2448, 106, 31 };
+constexpr SheetRect boardHint = { 720, 2412, 142, 70 };
+constexpr float BOARD_FILTER_X = 0, BOARD_FILTER_Y0 = 2540, BOARD_FILTER_PITCH = 62, BOARD_FILTER_W = 360, BOARD_FILTER_H = 58;
+constexpr SheetRect boardLoading = { 370, 2540, 492, 151 };
+constexpr SheetRect boardOffline = { 870, 2540, 492, 151 };
+// Level titles 1..16, eight to a column.
+constexpr float BOARD_TITLE_X0 = 1400, BOARD_TITLE_PITCH_X = 710, BOARD_TITLE_Y0 = 2160, BOARD_TITLE_PITCH_Y = 72;
+constexpr float BOARD_TITLE_W = 700, BOARD_TITLE_H = 70;
+constexpr SheetRect boardHeadings[2] = { { 2830, 2160, 360, 44 }, { 2830, 2208, 360, 44 } };   // high scores, best times
 }
 constexpr float SELECT_ENTRY_X = 684, SELECT_ENTRY_Y = 0;
 constexpr float SELECT_RULE_W = SELECT_ENTRY_X - 72 - 24;   // the rules stop short of the entry picture
@@ -89,6 +109,13 @@ constexpr float SELECT_TUT_ROW_X = 80;              // the strip's row label is 
 constexpr float SELECT_TUT_NEW_X = 250, SELECT_TUT_NEW_Y = 190;
 constexpr float STRIP_BACKDROP_X = 795, STRIP_BACKDROP_Y = 258;
 constexpr float STRIP_FRAME_X = 780, STRIP_FRAME_Y = 241;
+constexpr float BOARD_ARROW_X = 588;              // both arrows, in the gap between the columns
+constexpr float BOARD_PANEL_X = 394, BOARD_PANEL_Y = 285;   // loading and no-connection panels
+constexpr float BOARD_FILTER_SCREEN_X = 460, BOARD_FILTER_SCREEN_Y = 116;
+constexpr float BOARD_HINT_SCREEN_X = 569, BOARD_HINT_SCREEN_Y = 390;
+constexpr float BOARD_TITLE_SCREEN_X = 290, BOARD_TITLE_SCREEN_Y = 26;
+constexpr float BOARD_HEADING_SCREEN_X[2] = { 70, 850 }, BOARD_HEADING_SCREEN_Y = 128;
+constexpr float BOARD_RULE_X = 57, BOARD_RULE_Y = 104, BOARD_RULE_W = 1167;
 constexpr float STRIP_CARD_WIDTH[11] = { 169, 159, 145, 181, 173, 98, 119, 166, 190, 164, 169 };
 
 // ---- "Content/Screens/scr_05_options.png" ----------------------------------

@@ -140,6 +140,9 @@ const char *steamFriends_GetFriendPersonaName(SteamUserId user)
 {
     static char name[32];
     if (!steam_Live()) return "";
+    if (user == steamFake.user) return steamFake.persona;
+    for (int32_t i = 0; i < steamFake.friendCount && i < STEAM_FAKE_FRIENDS; i++)
+        if (steamFake.friends[i].user == user) return steamFake.friends[i].name;
     snprintf(name, sizeof name, "Player %llu", (unsigned long long)user);
     return name;
 }

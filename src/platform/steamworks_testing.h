@@ -5,13 +5,19 @@
 #pragma once
 #include "platform/steamworks.h"
 
-enum { STEAM_FAKE_NAMES = 32, STEAM_FAKE_BOARDS = 8, STEAM_FAKE_ROWS = 64, STEAM_FAKE_UGC = 256 };
+enum { STEAM_FAKE_NAMES = 32, STEAM_FAKE_BOARDS = 8, STEAM_FAKE_ROWS = 64, STEAM_FAKE_UGC = 65536, STEAM_FAKE_FRIENDS = 8 };
 
 struct SteamFakeBoard {
     char    name[64];           // the name FindLeaderboard answers to
     char    reportedName[64];   // what GetLeaderboardName reports (empty: the name itself)
     bool    hasScore;           // the player has an entry
     int32_t score;              // the player's entry
+};
+
+// A persona name the client reports for another user (otherwise "Player <id>").
+struct SteamFakeFriend {
+    SteamUserId user;
+    char        name[300];
 };
 
 struct SteamFake {
@@ -21,7 +27,9 @@ struct SteamFake {
     uint32_t    appId;
     uint64_t    statsGameId;           // game id of the stats callback (0: the app id)
     int32_t     statsResult;           // its result (0: STEAM_RESULT_OK)
-    char        persona[64];
+    char        persona[64];           // the user's own name, also for rows of the user's own id
+    SteamFakeFriend friends[STEAM_FAKE_FRIENDS];
+    int32_t     friendCount;
     int32_t     pumpsPerResult;        // pumps before a request is answered (0: the first pump)
     char        held[STEAM_FAKE_NAMES][16];   // achievements the account holds
     int32_t     heldCount;

@@ -139,6 +139,9 @@ int32_t steam_StoreStats()
 
 static void steam_Bind(int32_t which, SteamCall call, SteamResultHandler handler)
 {
+    // A request of the same kind left unanswered (a screen left while it
+    // loaded) must not answer for this one.
+    if (steamLeaderboards.calls[which]) steam_CancelCallResult(steamLeaderboards.calls[which]);
     steamLeaderboards.calls[which] = call;
     if (call) steam_SetCallResult(call, handler, &steamLeaderboards);
 }
@@ -330,7 +333,15 @@ void steam_FindBoard(int32_t kind)
 
 void steam_FetchRows(int32_t centre)
 {
-    if (!steamOn || !steamUser_BLoggedOn() || !steamLeaderboards.board) return;
+    if (!steamOn || !steamUser_BLoggedOn()) return;
+    if (!steamLeaderboards.board) {
+        // A board that was not found has no rows: an empty download, so the
+        // waiting screen moves on instead of waiting for an answer that never comes.
+        steamLeaderboards.count = 0;
+        memset(steamLeaderboards.rows, 0, sizeof steamLeaderboards.rows);
+        rowsFetched = 1;
+        return;
+    }
     int32_t request = boardFilter == BOARD_FILTER_FRIENDS        ? STEAM_ROWS_FRIENDS
                       : boardFilter == BOARD_FILTER_AROUND_USER ? STEAM_ROWS_AROUND_USER
                                                                  : STEAM_ROWS_GLOBAL;
@@ -406,7 +417,12 @@ bool steam_FetchReplay(int32_t kind, int32_t row)
 
 void steam_Pump()
 {
-    if (steamOn && steamUser_BLoggedOn()) SteamAPI_RunCallbacks();
+    if (steam_Connected()) SteamAPI_RunCallbacks();
+}
+
+bool steam_Connected()
+{
+    return steamOn && steamUser_BLoggedOn();
 }
 
 // ---- Start-up and shutdown ---------------------------------------------------------------

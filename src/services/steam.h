@@ -72,5 +72,6 @@ int32_t steam_RowHasReplay(int32_t kind, int32_t row);
 // when a replay of boardLevel, checked as a playback file is, is ready.
 bool    steam_FetchReplay(int32_t kind, int32_t row);
 void    steam_Pump();
+bool    steam_Connected();         // Steam runs and the user is logged on: requests can be answered
 int32_t steam_SetAchievement(const char *name);   // the call's success; -1 without Steam
 int32_t steam_StoreStats();

@@ -727,6 +727,8 @@ void noteEnd(DeterminismEnd *end, int32_t step, int32_t inState, int32_t results
 
 } // namespace
 
+void det_RestBetweenRuns() { restBetweenRuns(); }
+
 namespace {
 
 // Hashes of a run's frames by the step each was taken at.

@@ -123,6 +123,10 @@ void det_Frame(const ScriptStep &keys);
 // audio update. For tests that say why the drawing does not matter to them.
 void det_Step(const ScriptStep &keys);
 void det_ReleaseKeys();
+// The effect clocks and timers that no level start rewinds, put back as the
+// harness puts them before each of its runs: for a test that starts a
+// replay its own way and compares it with det_PlayFile's hashes.
+void det_RestBetweenRuns();
 
 // The world now, block by block, and one hash over all of it.
 std::vector<StateBlock> det_Capture();

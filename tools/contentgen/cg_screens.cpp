@@ -436,7 +436,7 @@ static bool cg_GlobalSheet()
     cg_PieceTo(&s, &q, quitPicture.x, quitPicture.y);
 
     cg_CreditLogos(&s);
-    bool ok = cg_SavePng("Content/Screens/scr_01_global.png", &s);
+    bool ok = cg_LeaderboardPage(&s) && cg_SavePng("Content/Screens/scr_01_global.png", &s);
     cg_CanvasFree(&s);
     return ok;
 }
@@ -773,7 +773,7 @@ static bool cg_SelectSheet()
         cg_PieceTo(&s, &p, r.x, r.y);
     }
 
-    bool ok = cg_SavePng("Content/Screens/scr_03_selection.png", &s);
+    bool ok = cg_LeaderboardPieces(&s, levelTitles) && cg_SavePng("Content/Screens/scr_03_selection.png", &s);
     cg_CanvasFree(&s);
     return ok;
 }

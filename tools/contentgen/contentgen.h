@@ -34,3 +34,10 @@ bool cg_LevelEndPictures();   // each level's results card and the chapter-closi
 bool cg_Credits();       // the credits background and the novice end's picture
 bool cg_Audio();         // every sound and music piece under Content/Audio/, and the two sound banks
 bool cg_BenchLevel();    // the benchmark's stress level under Content/Bench/ (no game level reads it)
+
+// Pieces painted into another group's sheets (cg_leaderboards.cpp): the
+// leaderboards' page on the global sheet, and the rest of its pieces with a
+// title per level (titles 1..16) on the level-select sheet.
+struct CgCanvas;
+bool cg_LeaderboardPage(CgCanvas *globalSheet);
+bool cg_LeaderboardPieces(CgCanvas *selectSheet, const char *const titles[17]);
