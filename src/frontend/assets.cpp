@@ -10,6 +10,7 @@
 
 #include "frontend/controls.h"
 #include "frontend/credits.h"
+#include "frontend/extras.h"
 #include "frontend/leaderboards.h"
 #include "frontend/levelselect.h"
 #include "frontend/mainmenu.h"
@@ -67,10 +68,12 @@ GLuint recordPanelList = 0, novicePanelList = 0;
 GLuint stripBackdropList = 0, stripFrameList = 0, stripArrowLists[2];
 GLuint rankLists[RANK_COUNT], bannerLists[BANNER_COUNT];
 GLuint extrasPageList = 0, extrasTabBarList = 0;
-GLuint extrasTabLists[EXTRAS_TABS], extrasTabHighlightLists[EXTRAS_TABS];
+GLuint extrasTabLists[EXTRAS_TABS];
 GLuint guestPageLists[GUEST_LEVELS], hintPageLists[HINT_PAGES], guestPortraitLists[GUEST_LEVELS];
 GLuint envelopeList = 0, lockList = 0, lockCreditList = 0, badgeBlankList = 0, extrasHighlightList = 0;
 GLuint extrasArrowLists[2], cutSceneLists[CUT_SCENES];
+GLuint extrasHintStripLists[2], keyPlateList = 0, creditPlateList = 0;
+GLuint galleryThumbLists[GALLERY_ARTWORK_LISTS], galleryPreviewLists[GALLERY_ARTWORK_LISTS], galleryCaptionList = 0;
 GLuint optionsBackList = 0, controlsPanelLists[PAD_KINDS], optionsArrowLists[2];
 GLuint controlsPageLists[2];
 GLuint entryArrowList = 0, onLabelList = 0, offLabelList = 0;
@@ -289,10 +292,7 @@ static void assets_BuildExtras()
     using namespace ExtrasSheet;
     assets_List(&extrasPageList, x, page, 0, 0);
     assets_List(&extrasTabBarList, x, tabBar, 0, 0);
-    for (int32_t t = 0; t < EXTRAS_TABS; t++) {
-        assets_List(&extrasTabLists[t], x, assets_Row(TAB_X, TAB_Y0, TAB_PITCH, t, TAB_W, TAB_H), 0, 0);
-        assets_List(&extrasTabHighlightLists[t], x, assets_Row(TAB_HIGHLIGHT_X, TAB_Y0, TAB_PITCH, t, TAB_W, TAB_H), 0, 0);
-    }
+    for (int32_t t = 0; t < EXTRAS_TABS; t++) assets_List(&extrasTabLists[t], x, { TAB_X[t], TAB_Y, TAB_W[t], TAB_H }, 0, 0);
     for (int32_t k = 0; k < GUEST_LEVELS + HINT_PAGES; k++) {
         SheetRect r = { PANEL_X0 + PANEL_PITCH * (float)(k % 3), PANEL_PITCH * (float)(k / 3), PANEL_W, PANEL_H };
         if (k < GUEST_LEVELS) {
@@ -322,6 +322,17 @@ static void assets_BuildExtras()
     for (int32_t k = 0; k < CUT_SCENES; k++)
         assets_List(&cutSceneLists[k], x,
                     { CUT_X0 + CUT_PITCH_X * (float)(k % 4), CUT_Y0 + CUT_PITCH_Y * (float)(k / 4), CUT_W, CUT_H }, 0, 0);
+    assets_List(&extrasHintStripLists[0], x, hintStripTop, 0, 0);
+    assets_List(&extrasHintStripLists[1], x, hintStripBottom, 0, 0);
+    assets_List(&keyPlateList, x, keyPlate, 0, 0);
+    assets_List(&creditPlateList, x, creditPlate, 0, 0);
+    for (int32_t k = 0; k < GALLERY_ARTWORK_LISTS; k++) {
+        assets_List(&galleryThumbLists[k], x, { THUMB_X0 + THUMB_PITCH * (float)k, THUMB_Y, THUMB_W, THUMB_H }, 0, 0);
+        assets_List(&galleryPreviewLists[k], x,
+                    { PREVIEW_X0 + PREVIEW_PITCH_X * (float)(k % 10), PREVIEW_Y0 + PREVIEW_PITCH_Y * (float)(k / 10),
+                      PREVIEW_W, PREVIEW_H }, 0, 0);
+    }
+    assets_List(&galleryCaptionList, x, captionPanel, CAPTION_X, CAPTION_Y);
 }
 
 // Icon n of the options sheet: 26 squares of 48 to a row.
@@ -492,6 +503,7 @@ int32_t frontend_Load()
     controls_Register();
     credits_Register();
     leaderboard_Register();
+    extras_Register();
     frontendHooks.tutHold = &tutHold;
     worldHooks.tutHold = &tutHold;
     frontendHooks.scanCheckpoints = save_ScanCheckpoints;

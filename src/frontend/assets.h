@@ -23,7 +23,8 @@ enum {
     TUT_LESSONS = 11,
     RANK_COUNT = 5,
     BANNER_COUNT = 3,        // tutorial unlocked, artwork credit, guest key
-    EXTRAS_TABS = 4,
+    EXTRAS_TABS = 5,
+    GALLERY_ARTWORK_LISTS = 19,
     GUEST_LEVELS = 5,
     HINT_PAGES = 3,
     CUT_SCENES = 8,
@@ -87,14 +88,19 @@ extern GLuint stripArrowLists[2];             // at origin
 extern GLuint rankLists[RANK_COUNT];          // RANK_S..RANK_D at (146, 533)
 extern GLuint bannerLists[BANNER_COUNT];      // at origin
 // Extras book.
-extern GLuint extrasPageList, extrasTabBarList;
-extern GLuint extrasTabLists[EXTRAS_TABS], extrasTabHighlightLists[EXTRAS_TABS];   // at origin
+extern GLuint extrasPageList, extrasTabBarList;   // the spread over the whole view; the bar at the top, in place
+extern GLuint extrasTabLists[EXTRAS_TABS];        // the lit tab labels, at origin
 extern GLuint guestPageLists[GUEST_LEVELS];   // right-hand panels, in place
 extern GLuint hintPageLists[HINT_PAGES];      // in place; the first two carry their text
 extern GLuint guestPortraitLists[GUEST_LEVELS];   // 248x217, at origin
 extern GLuint envelopeList, lockList, lockCreditList, badgeBlankList, extrasHighlightList;   // at origin
 extern GLuint extrasArrowLists[2];            // up, down, at origin
+extern GLuint extrasHintStripLists[2];        // top, bottom shade of a page that scrolls on, at origin
+extern GLuint keyPlateList, creditPlateList;  // behind the key and credit counts, at origin
 extern GLuint cutSceneLists[CUT_SCENES];      // at origin
+extern GLuint galleryThumbLists[GALLERY_ARTWORK_LISTS];     // 112x110, at origin
+extern GLuint galleryPreviewLists[GALLERY_ARTWORK_LISTS];   // 320x180, at origin
+extern GLuint galleryCaptionList;             // the viewer's caption panel, in place
 // Options and controls.
 extern GLuint optionsBackList;                // the options background over the whole view
 extern GLuint controlsPanelLists[PAD_KINDS];  // at (648, 117)

@@ -156,25 +156,42 @@ constexpr float RUMBLE_PATCH_X = 93, RUMBLE_PATCH_Y = 513;
 
 // ---- "Content/Screens/scr_04_extra.png" ------------------------------------
 namespace ExtrasSheet {
-constexpr float W = 3400, H = 1800;
+constexpr float W = 3400, H = 2400;
 constexpr SheetRect page = { 0, 0, 1280, 720 };
-constexpr SheetRect tabBar = { 0, 720, 1280, 80 };
-// Four tab labels and their highlights, 52 apart.
-constexpr float TAB_X = 0, TAB_HIGHLIGHT_X = 210, TAB_Y0 = 810, TAB_PITCH = 52, TAB_W = 200, TAB_H = 50;
+// The tab bar carries all five tab names in faded ink; the lit label of the
+// current tab is drawn over its name at (TAB_SCREEN_X[t], 84).
+constexpr SheetRect tabBar = { 0, 720, 1280, 152 };
+constexpr float TAB_Y = 880, TAB_H = 44;
+constexpr float TAB_X[5] = { 0, 200, 300, 480, 665 };
+constexpr float TAB_W[5] = { 190, 92, 170, 175, 130 };
+constexpr float TAB_SCREEN_X[5] = { 128, 410, 591, 854, 1027 }, TAB_SCREEN_Y = 84;
 // Right-hand panels: guest pages 0..4, then hint pages 0..2, three to a row.
 constexpr float PANEL_X0 = 1700, PANEL_PITCH = 570, PANEL_W = 560, PANEL_H = 560;
-constexpr float PORTRAIT_X0 = 420, PORTRAIT_Y = 810, PORTRAIT_PITCH = 250, PORTRAIT_W = 248, PORTRAIT_H = 217;
-constexpr SheetRect envelope = { 420, 1030, 270, 242 };
-constexpr SheetRect lockPiece = { 700, 1030, 130, 133 };
-constexpr SheetRect lockCreditPiece = { 840, 1030, 130, 133 };
-constexpr SheetRect badgeBlank = { 980, 1030, 100, 100 };
-constexpr SheetRect highlight = { 1090, 1030, 270, 242 };
-constexpr SheetRect arrowUp = { 1370, 1030, 60, 30 };
-constexpr SheetRect arrowDown = { 1370, 1070, 60, 30 };
+constexpr float PORTRAIT_X0 = 0, PORTRAIT_Y = 930, PORTRAIT_PITCH = 250, PORTRAIT_W = 248, PORTRAIT_H = 217;
+constexpr SheetRect envelope = { 0, 1150, 270, 242 };
+constexpr SheetRect lockPiece = { 280, 1150, 130, 133 };
+constexpr SheetRect lockCreditPiece = { 420, 1150, 130, 133 };
+constexpr SheetRect badgeBlank = { 560, 1150, 96, 96 };
+constexpr SheetRect highlight = { 670, 1150, 270, 242 };
+constexpr SheetRect arrowUp = { 950, 1150, 60, 30 };
+constexpr SheetRect arrowDown = { 950, 1190, 60, 30 };
+constexpr SheetRect rulePixel = { 952, 1232, 1, 1 };     // inside a solid 8x8 block at (950, 1230)
+constexpr SheetRect keyPlate = { 1020, 1150, 120, 120 };  // behind the key count, centred on it
+constexpr SheetRect creditPlate = { 1150, 1150, 120, 120 };   // behind the artwork credits
 // Cut-scene pictures 0..7, four to a row.
-constexpr float CUT_X0 = 0, CUT_Y0 = 1290, CUT_PITCH_X = 410, CUT_PITCH_Y = 250, CUT_W = 400, CUT_H = 240;
+constexpr float CUT_X0 = 0, CUT_Y0 = 1400, CUT_PITCH_X = 410, CUT_PITCH_Y = 250, CUT_W = 400, CUT_H = 240;
+// The pages' hint strips under the tab bar and along the bottom edge.
+constexpr SheetRect hintStripTop = { 1700, 1710, 1280, 40 };
+constexpr SheetRect hintStripBottom = { 1700, 1760, 1280, 40 };
+// The gallery viewer's caption panel, drawn at (CAPTION_X, CAPTION_Y).
+constexpr SheetRect captionPanel = { 1700, 1800, 640, 100 };
+// Gallery thumbnails 0..18 in one row; previews ten to a row.
+constexpr float THUMB_X0 = 0, THUMB_Y = 1900, THUMB_PITCH = 114, THUMB_W = 112, THUMB_H = 110;
+constexpr float PREVIEW_X0 = 0, PREVIEW_Y0 = 2020, PREVIEW_PITCH_X = 326, PREVIEW_PITCH_Y = 186;
+constexpr float PREVIEW_W = 320, PREVIEW_H = 180;
 }
 constexpr float EXTRAS_PANEL_X = 660, EXTRAS_PANEL_Y = 130;
+constexpr float CAPTION_X = 90, CAPTION_Y = 66;
 
 // ---- other pictures ---------------------------------------------------------
 // Help pages: 1280 x 882 JPEGs; the page is the top 1280 x 720 and the

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cg_gallery.h"
 #include "cg_image.h"
 #include "cg_text.h"
 #include "contentgen.h"
@@ -1005,60 +1006,95 @@ static bool cg_OptionsBack()
 
 // ---- the extras sheet ---------------------------------------------------------
 
+// The five tab names, and the level a guest page's key hint names.
+static const char *const extrasTabs[5] = { "Guest Levels", "Badges", "Gallery", "Cut Scenes", "Credits" };
+
+// A right-hand panel: a picture at the top, its caption, and below it the
+// ground the game writes on (parchment for the guest pages' records, ink
+// for the hint pages' white lines). A key or credit plate is drawn over
+// its lower right corner by the game.
+static void cg_ExtrasPanel(CgCanvas *c, int k)
+{
+    using namespace ExtrasSheet;
+    cg_Card(c, PANEL_W, PANEL_H, 710u + (uint32_t)k, 16.0f);
+    CgCanvas pic;
+    if (cg_CanvasInit(&pic, 500, 280)) {
+        cg_Scene(&pic, 720u + (uint32_t)k * 5u, k < 5);
+        if (k >= 5) {
+            // An envelope sealed with blood: the guest key's riddle.
+            float ex = 250, ey = 150;
+            cg_FillRect(&pic, ex - 110, ey - 70, ex + 110, ey + 70, pageLight);
+            float flap[] = { ex - 110, ey - 70, ex, ey + 10, ex + 110, ey - 70 };
+            cg_Polygon(&pic, flap, 3, cg_Mix(pageLight, pageDark, 0.4f));
+            cg_Seal(&pic, ex, ey + 10, 18);
+        }
+        cg_Blit(c, &pic, 30, 40);
+        cg_CanvasFree(&pic);
+    }
+    cg_Frame(c, 28, 38, 532, 322, 2.0f, inkDeep);
+    if (k < 5) {
+        cg_TextCentred(c, levelTitles[12 + k], PANEL_W * 0.5f, 368, 34, CG_BOLD, inkDeep);
+        cg_Line(c, 40, 382, PANEL_W - 40, 382, 1.2f, inkFaded);
+        cg_Text(c, "Boards", 318, 478, 18, CG_BOLD, inkFaded);
+    } else {
+        // The hint pages' lines are white: they sit on ink.
+        cg_RoundRect(c, 24, 392, PANEL_W - 24, PANEL_H - 18, 12, cg_WithAlpha(cgInk, 0.92f));
+        cg_Frame(c, 32, 400, PANEL_W - 32, PANEL_H - 26, 1.0f, cg_WithAlpha(cgCrimson, 0.6f));
+    }
+}
+
+static void cg_Plate(CgCanvas *c, float w, float h, bool key)
+{
+    float cx = w * 0.5f, cy = h * 0.5f;
+    cg_Disc(c, cx + 2, cy + 4, w * 0.46f, cg_WithAlpha(cgInk, 0.6f));
+    cg_Disc(c, cx, cy, w * 0.46f, key ? cgRust : cgBlood);
+    cg_Circle(c, cx, cy, w * 0.42f, 2.5f, cg_WithAlpha(cgGold, 0.8f));
+    cg_Disc(c, cx, cy, w * 0.3f, cg_Mix(cgInk, cgSoot, 0.4f));
+    if (key) {
+        // A key's bow and bit around the count.
+        cg_Circle(c, cx - w * 0.38f, cy - h * 0.38f, w * 0.08f, 3.0f, cgGold);
+        cg_Line(c, cx - w * 0.32f, cy - h * 0.32f, cx - w * 0.22f, cy - h * 0.22f, 4.0f, cgGold);
+    } else {
+        // A frame's corner: an artwork to hang.
+        cg_Frame(c, w * 0.06f, h * 0.06f, w * 0.26f, h * 0.22f, 2.5f, cgGold);
+    }
+}
+
 static bool cg_ExtrasSheet()
 {
     using namespace ExtrasSheet;
     CgCanvas s;
     if (!cg_CanvasInit(&s, (int)W, (int)H)) return false;
 
+    // One spread over the whole view; each page draws its fold where its list meets its panel.
     Piece pg = cg_PieceNew(page.w, page.h);
     if (pg.ok) {
         cg_Night(&pg.c, 0, 0, page.w, page.h, 700u);
-        cg_Parchment(&pg.c, 18, 90, 632, 704, 701u, 28.0f);
-        cg_Parchment(&pg.c, 640, 90, 1262, 704, 702u, 28.0f);
-        cg_Line(&pg.c, 636, 90, 636, 704, 6.0f, inkDeep);
+        cg_Parchment(&pg.c, 18, 120, 1262, 704, 701u, 28.0f);
     }
     cg_PieceTo(&s, &pg, page.x, page.y);
     Piece bar = cg_PieceNew(tabBar.w, tabBar.h);
     if (bar.ok) {
         cg_Night(&bar.c, 0, 0, tabBar.w, tabBar.h, 703u);
+        cg_Text(&bar.c, "The Extras Book", 40, 50, 34, CG_BOLD, cgBone);
+        cg_Line(&bar.c, 40, 60, 330, 60, 1.5f, cg_WithAlpha(cgCrimson, 0.8f));
+        for (int t = 0; t < 5; t++)
+            cg_TextInBox(&bar.c, extrasTabs[t], TAB_SCREEN_X[t], TAB_SCREEN_Y, TAB_W[t], TAB_H, 30, CG_BOLD,
+                         cg_WithAlpha(cgParchment, 0.55f));
         cg_Line(&bar.c, 0, tabBar.h - 3, tabBar.w, tabBar.h - 3, 2.0f, cgCrimson);
-        cg_Text(&bar.c, "The Extras Book", 960, 52, 30, CG_BOLD, cgBone);
     }
     cg_PieceTo(&s, &bar, tabBar.x, tabBar.y);
-    static const char *const tabs[4] = { "Guests", "Badges", "Gallery", "Cut Scenes" };
-    for (int t = 0; t < 4; t++) {
-        float y = TAB_Y0 + TAB_PITCH * (float)t;
-        for (int lit = 0; lit < 2; lit++) {
-            Piece p = cg_PieceNew(TAB_W, TAB_H);
-            if (p.ok) {
-                cg_RoundRect(&p.c, 2, 4, TAB_W - 2, TAB_H, 10, lit ? cgBlood : cgSoot);
-                cg_TextInBox(&p.c, tabs[t], 0, 4, TAB_W, TAB_H - 4, 28, CG_BOLD, lit ? cgBone : cgParchment);
-            }
-            cg_PieceTo(&s, &p, lit ? TAB_HIGHLIGHT_X : TAB_X, y);
+    for (int t = 0; t < 5; t++) {
+        Piece p = cg_PieceNew(TAB_W[t], TAB_H);
+        if (p.ok) {
+            cg_RoundRect(&p.c, 0, 2, TAB_W[t], TAB_H, 10, cg_WithAlpha(cgBlood, 0.9f));
+            cg_TextInBox(&p.c, extrasTabs[t], 0, 0, TAB_W[t], TAB_H, 30, CG_BOLD, cgBone);
         }
+        cg_PieceTo(&s, &p, TAB_X[t], TAB_Y);
     }
     for (int k = 0; k < 8; k++) {
         Piece p = cg_PieceNew(PANEL_W, PANEL_H);
-        if (p.ok) {
-            cg_Card(&p.c, PANEL_W, PANEL_H, 710u + (uint32_t)k, 16.0f);
-            CgCanvas pic;
-            if (cg_CanvasInit(&pic, 480, 300)) {
-                cg_Scene(&pic, 720u + (uint32_t)k * 5u, k < 5);
-                if (k >= 5) {
-                    // An envelope sealed with blood: the guest key's riddle.
-                    float ex = 240, ey = 170;
-                    cg_FillRect(&pic, ex - 110, ey - 70, ex + 110, ey + 70, pageLight);
-                    float flap[] = { ex - 110, ey - 70, ex, ey + 10, ex + 110, ey - 70 };
-                    cg_Polygon(&pic, flap, 3, cg_Mix(pageLight, pageDark, 0.4f));
-                    cg_Seal(&pic, ex, ey + 10, 18);
-                }
-                cg_Blit(&p.c, &pic, 40, 40);
-                cg_CanvasFree(&pic);
-            }
-            cg_Frame(&p.c, 38, 38, 522, 342, 2.0f, inkDeep);
-            if (k < 5) cg_TextCentred(&p.c, levelTitles[12 + k], PANEL_W * 0.5f, 380, 34, CG_BOLD, inkDeep);
-        }
+        if (p.ok) cg_ExtrasPanel(&p.c, k);
         cg_PieceTo(&s, &p, PANEL_X0 + PANEL_PITCH * (float)(k % 3), PANEL_PITCH * (float)(k / 3));
     }
     for (int k = 0; k < 5; k++) {
@@ -1100,9 +1136,9 @@ static bool cg_ExtrasSheet()
     }
     Piece blank = cg_PieceNew(badgeBlank.w, badgeBlank.h);
     if (blank.ok) {
-        cg_Disc(&blank.c, 50, 50, 44, cg_WithAlpha(inkFaded, 0.6f));
-        cg_Circle(&blank.c, 50, 50, 44, 3, inkDeep);
-        cg_TextInBox(&blank.c, "?", 0, 0, 100, 100, 44, CG_BOLD, pageLight);
+        cg_Disc(&blank.c, 48, 48, 43, cg_WithAlpha(inkFaded, 0.6f));
+        cg_Circle(&blank.c, 48, 48, 43, 3, inkDeep);
+        cg_TextInBox(&blank.c, "?", 0, 0, 96, 96, 44, CG_BOLD, pageLight);
     }
     cg_PieceTo(&s, &blank, badgeBlank.x, badgeBlank.y);
     Piece hl = cg_PieceNew(highlight.w, highlight.h);
@@ -1120,6 +1156,13 @@ static bool cg_ExtrasSheet()
         }
         cg_PieceTo(&s, &p, r.x, r.y);
     }
+    cg_FillRect(&s, rulePixel.x - 2, rulePixel.y - 2, rulePixel.x + 6, rulePixel.y + 6, inkDeep);
+    for (int v = 0; v < 2; v++) {
+        SheetRect r = v == 0 ? keyPlate : creditPlate;
+        Piece p = cg_PieceNew(r.w, r.h);
+        if (p.ok) cg_Plate(&p.c, r.w, r.h, v == 0);
+        cg_PieceTo(&s, &p, r.x, r.y);
+    }
     for (int k = 0; k < 8; k++) {
         Piece p = cg_PieceNew(CUT_W, CUT_H);
         if (p.ok) {
@@ -1127,6 +1170,39 @@ static bool cg_ExtrasSheet()
             cg_Frame(&p.c, 2, 2, CUT_W - 2, CUT_H - 2, 3.0f, inkDeep);
         }
         cg_PieceTo(&s, &p, CUT_X0 + CUT_PITCH_X * (float)(k % 4), CUT_Y0 + CUT_PITCH_Y * (float)(k / 4));
+    }
+    // Hint strips: a shade over the page's edge where more lies beyond.
+    for (int v = 0; v < 2; v++) {
+        SheetRect r = v == 0 ? hintStripTop : hintStripBottom;
+        Piece p = cg_PieceNew(r.w, r.h);
+        if (p.ok) {
+            CgColor dark = cg_WithAlpha(cgInk, 0.55f), clear = cg_WithAlpha(cgInk, 0.0f);
+            cg_GradientV(&p.c, 0, 0, r.w, r.h, v == 0 ? dark : clear, v == 0 ? clear : dark);
+        }
+        cg_PieceTo(&s, &p, r.x, r.y);
+    }
+    Piece cap = cg_PieceNew(captionPanel.w, captionPanel.h);
+    if (cap.ok) {
+        cg_Card(&cap.c, captionPanel.w, captionPanel.h, 790u, 6.0f);
+        // Key captions beside the glyphs the game draws at half size.
+        cg_Text(&cap.c, "Zoom", 56, 80, 22, CG_BOLD, inkDeep);
+        cg_Text(&cap.c, "Caption", 211, 80, 22, CG_BOLD, inkDeep);
+        cg_Text(&cap.c, "Back", 386, 80, 22, CG_BOLD, inkDeep);
+    }
+    cg_PieceTo(&s, &cap, captionPanel.x, captionPanel.y);
+    for (int k = 0; k < CG_GALLERY_ARTWORKS; k++) {
+        CgCanvas m = {};
+        if (cg_GalleryMiniature(&m, k, (int)THUMB_W, (int)THUMB_H, true)) {
+            cg_Frame(&m, 1, 1, THUMB_W - 1, THUMB_H - 1, 2.0f, inkDeep);
+            cg_Blit(&s, &m, (int)(THUMB_X0 + THUMB_PITCH * (float)k), (int)THUMB_Y);
+        }
+        cg_CanvasFree(&m);
+        if (cg_GalleryMiniature(&m, k, (int)PREVIEW_W, (int)PREVIEW_H, false)) {
+            cg_Frame(&m, 1, 1, PREVIEW_W - 1, PREVIEW_H - 1, 2.0f, inkDeep);
+            cg_Blit(&s, &m, (int)(PREVIEW_X0 + PREVIEW_PITCH_X * (float)(k % 10)),
+                    (int)(PREVIEW_Y0 + PREVIEW_PITCH_Y * (float)(k / 10)));
+        }
+        cg_CanvasFree(&m);
     }
     bool ok = cg_SavePng("Content/Screens/scr_04_extra.png", &s);
     cg_CanvasFree(&s);

@@ -25,6 +25,7 @@ bool cg_Effects();       // the particle and effect sheets of the blood and hit 
 bool cg_Videos();        // the page turns and the cut scenes under Content/Videos/
 bool cg_Fonts();         // the two bitmap fonts, rasterised with FreeType
 bool cg_Screens();       // the front end's sheets, pages, help pages and intro cards
+bool cg_Gallery();       // the gallery's nineteen artworks under Content/Gallery/
 bool cg_Hud();           // the heads-up display's frame, details and blood badge sheets
 bool cg_Labels();        // the label atlas and every level's label file
 bool cg_Themes();        // the guest levels' variant sheets, recoloured from the defaults (after them)

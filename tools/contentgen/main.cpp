@@ -62,6 +62,7 @@ int main(int argc, char **argv)
         { "sprites", cg_Sprites },
         { "fonts", cg_Fonts },
         { "screens", cg_Screens },
+        { "gallery", cg_Gallery },
         { "effects", cg_Effects },
         { "videos", cg_Videos },
         { "hud", cg_Hud },
