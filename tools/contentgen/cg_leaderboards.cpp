@@ -46,17 +46,17 @@ static void cg_BoardPagePaint(CgCanvas *c)
             if (y1 - 1 - (float)y < d) d = y1 - 1 - (float)y;
             float ragged = d + (cg_Noise((float)x * 0.05f, (float)y * 0.05f, 613u) - 0.5f) * 14.0f;
             col = cg_Mix(col, boardBurnt, cg_Smooth(26.0f, 0.0f, ragged) * 0.85f);
-            // The fold darkens the paper towards the middle.
+            // The fold darkens the paper towards the middle, below the title.
             float fold = (float)x - 640.0f;
             if (fold < 0.0f) fold = -fold;
-            col = cg_Mix(col, boardBurnt, cg_Smooth(40.0f, 0.0f, fold) * 0.35f);
+            col = cg_Mix(col, boardBurnt, cg_Smooth(40.0f, 0.0f, fold) * 0.35f * cg_Smooth(100.0f, 180.0f, (float)y));
             p[0] = col.r + grain;
             p[1] = col.g + grain;
             p[2] = col.b + grain;
             p[3] = 1.0f;
         }
     }
-    cg_Line(c, 640, y0 + 6, 640, y1 - 6, 1.5f, cg_WithAlpha(boardInk, 0.6f));
+    cg_Line(c, 640, 180, 640, y1 - 6, 1.5f, cg_WithAlpha(boardInk, 0.6f));
     for (int side = 0; side < 2; side++) {
         float bx = 50.0f + 640.0f * (float)side;
         // Rows run from y 183 to 663: the frame's edges lie under the strips.
