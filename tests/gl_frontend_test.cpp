@@ -17,6 +17,8 @@
 #include "frontend/assets.h"
 #include "frontend/levelselect.h"
 #include "frontend/mainmenu.h"
+#include "frontend/pause.h"
+#include "frontend/progress.h"
 #include "frontend/screens.h"
 #include "gameplay/level.h"
 #include "gameplay/tutorial.h"
@@ -173,7 +175,7 @@ TEST_F(FrontendWindow, NewPlayerWalksFromTheOpeningVideoIntoLevelOne)
     EXPECT_GT(Brightness(100, 60, 300, 120), 120.0);
     EXPECT_LT(Brightness(0, 0, 20, 20), 60.0);
 
-    // Play, then the normal tale.
+    // Play, then the normal tale: a new player goes straight into lesson 0.
     PushKey(SDLK_RETURN);
     game_Frame();
     EXPECT_EQ(mainMenuCursor, MAIN_DIFFICULTY_PROMPT);
@@ -181,11 +183,43 @@ TEST_F(FrontendWindow, NewPlayerWalksFromTheOpeningVideoIntoLevelOne)
     PushKey(SDLK_RETURN);
     game_Frame();
     EXPECT_EQ(easyMode, 0);
-    EXPECT_EQ(transitionActive, 1);
-    EXPECT_EQ(transitionNext, SCREEN_LEVEL_SELECT);
-    RunUntil([] { return transitionActive == 0; }, 900);
-    ASSERT_EQ(transitionActive, 0);
+    ASSERT_EQ(gameState, GAME_STATE_LEVEL);
+    EXPECT_EQ(tutorialMode, 1);
+    EXPECT_EQ(currentLevel, 0);
+    EXPECT_EQ(tutLesson, 0);
+    EXPECT_EQ(musicCurrent, MUSIC_MENU);
+    EXPECT_EQ(tutorialState[0], PROGRESS_SEEN);
+    for (int i = 0; i < 10; i++) game_Frame();
+    EXPECT_EQ(tutCaption, 0);
+    Picture("tutorial_lesson0_intro.png");
+    EXPECT_GT(Brightness(200, 290, 1080, 430), 120.0);   // the intro page's parchment
+
+    // Pause skips the lesson's showing; a second press is the pause menu,
+    // whose Quit leads to the level select.
+    PushKey(SDLK_ESCAPE);
+    game_Frame();
+    EXPECT_EQ(tutPhase, TUT_PHASE_HANDOVER);
+    EXPECT_EQ(tutHold, 0);
+    Picture("tutorial_lesson0_turn.png");
+    game_Frame();
+    PushKey(SDLK_ESCAPE);
+    game_Frame();
+    ASSERT_EQ(menuScreen, SCREEN_PAUSE);
+    ASSERT_EQ(gameState, GAME_STATE_FRONT_END);
+    Picture("tutorial_lesson0_paused.png");
+    for (int i = 0; i < 3; i++) {
+        PushKey(SDLK_DOWN);
+        game_Frame();
+        game_Frame();
+    }
+    EXPECT_EQ(pauseCursor, PAUSE_QUIT);
+    PushKey(SDLK_RETURN);
+    game_Frame();
+    game_Frame();
+    PushKey(SDLK_RETURN);
+    game_Frame();
     ASSERT_EQ(menuScreen, SCREEN_LEVEL_SELECT);
+    EXPECT_EQ(gameState, GAME_STATE_FRONT_END);
     for (int i = 0; i < 30; i++) game_Frame();   // the list settles
     EXPECT_EQ(levelSelectCursor, 1);
     Picture("frontend_level_select.png");

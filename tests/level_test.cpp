@@ -483,7 +483,9 @@ struct GeneratedLevels : LevelTest {
             enemies += e->type == OBJ_SHAMBLER || e->type == OBJ_UPSTRIKER || e->type == OBJ_BOMBER ||
                        e->type == OBJ_STABBY || e->type == OBJ_GHOST || e->type == OBJ_DASHER;
         }
-        EXPECT_GE(goals, 1);
+        // A lesson ends by its own judgement, never at a goal.
+        if (tutorialMode) EXPECT_EQ(goals, 0);
+        else EXPECT_GE(goals, 1);
         EXPECT_EQ(levelStats.enemiesTotal, enemies);
         // The heroine stands on a floor: the cell under her feet is a wall.
         int cx = (int)girl->x >> 5, cy = (int)girl->y >> 5;

@@ -186,9 +186,8 @@ TEST_F(Menus, MainMenuScreensOpenThroughPageFlips)
     const Case cases[] = {
         { "extras", MAIN_EXTRAS, false, SCREEN_EXTRAS },
         { "options", MAIN_OPTIONS, false, SCREEN_OPTIONS },
+        // Without the badge the first lesson starts at once (tutorial_test).
         { "difficulty with the first badge", MAIN_DIFFICULTY_PROMPT, true, SCREEN_LEVEL_SELECT },
-        // Until the tutorial lessons are in, a new player turns to the level select too.
-        { "difficulty without the first badge", MAIN_DIFFICULTY_PROMPT, false, SCREEN_LEVEL_SELECT },
     };
     for (const Case &c : cases) {
         transitionActive = 0;

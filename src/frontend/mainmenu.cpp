@@ -9,6 +9,7 @@
 #include "frontend/sheets.h"
 #include "frontend/videooptions.h"
 #include "gameplay/level.h"
+#include "gameplay/tutorial.h"
 #include "graphics/font.h"
 #include "graphics/theme.h"
 #include "graphics/video.h"
@@ -39,12 +40,17 @@ void mainMenu_Register()
 // ---------------------------------------------------------------------------
 // Main menu
 
-// A player without the first tutorial badge would start lesson 0 here; until
-// the tutorial lessons are in, the page turns to the level select as it does
-// for a player who has the badge.
+// A player without the basic course's badge goes straight into lesson 0;
+// leaving it returns to the level select.
 static void mainMenu_StartFirstLesson()
 {
-    screen_Transition(SCREEN_LEVEL_SELECT, MOVIE_PAGEFLIP, TRANSITION_FADE, MUSIC_KEEP);
+    menuScreen = SCREEN_LEVEL_SELECT;
+    tutLesson = 0;
+    tutorialState[0] = PROGRESS_SEEN;
+    tutorialMode = 1;
+    music_Play(MUSIC_MENU);
+    level_Start(0, 0);
+    gameState = GAME_STATE_LEVEL;
 }
 
 static void mainMenu_ChooseDifficulty()

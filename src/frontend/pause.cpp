@@ -14,6 +14,7 @@
 #include "gameplay/hud.h"
 #include "gameplay/level.h"
 #include "gameplay/score.h"
+#include "gameplay/tutorial.h"
 #include "gameplay/world.h"
 #include "graphics/font.h"
 #include "graphics/postfx.h"
@@ -62,7 +63,8 @@ bool pause_QuitKeepsProgress()
 static void pause_Restart()
 {
     if (tutorialMode) {
-        // A lesson goes back to its own save spot.
+        // A lesson begins again from its set-up, in the world it started in.
+        tut_Reset();
         level_RestoreCheckpoint();
         gameState = GAME_STATE_LEVEL;
     } else if (pauseReturnState == GAME_STATE_REPLAY) {
@@ -231,6 +233,7 @@ void pause_Draw()
     if (pauseFrameHeld) pause_DrawHeld();
     else if (renderScene) renderScene();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    if (tutorialMode) tut_DrawOverlay();
     int32_t v = pause_QuitKeepsProgress() ? 1 : 0;
     pause_CallList(pausePanelLists[v]);
     if (pauseCursor >= 0 && pauseCursor < PAUSE_CHOICES) pause_CallList(pauseHighlightLists[v][pauseCursor]);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "gameplay/level.h"
+#include "gameplay/tutorial.h"
 #include "runtime/bytes.h"
 #include "runtime/game.h"
 #include "runtime/log.h"
@@ -133,8 +134,8 @@ void map_Load(int32_t level)
     map_Free();
     char path[256];
     map_Path(level, path, sizeof path);
-    // The tutorial's lesson state is reset here, with its map (tut_Reset
-    // joins once the lessons exist).
+    // A lesson starts from its set-up with every new load of its map.
+    if (tutorialMode) tut_Reset();
     uint8_t *data = nullptr;
     size_t size = 0;
     if (!bytes_LoadFile(path, &data, &size, MAP_FILE_MAX)) {

@@ -25,6 +25,7 @@
 #include "gameplay/stabby.h"
 #include "gameplay/switch.h"
 #include "gameplay/timer.h"
+#include "gameplay/tutorial.h"
 #include "gameplay/upstriker.h"
 #include "gameplay/world.h"
 #include "graphics/camera.h"
@@ -70,6 +71,7 @@ void game_RegisterKinds()
     door_Register();
     slideDoor_Register();
     dasher_Register();
+    tut_Register();
 }
 
 void game_Init()
@@ -99,6 +101,7 @@ void game_Init()
     game_RegisterKinds();
     movie_Init();
     frontend_Load();
+    tut_LoadScreen();
     // The menus' unlock counts and markers from what the records hold.
     progress_RefreshMenus();
 }
@@ -125,7 +128,7 @@ void game_LevelStep()
 }
 
 // The same step for a tutorial level, whose lesson runs inside the passes.
-static void game_TutorialStep()
+void game_TutorialStep()
 {
     game_InputPrologue();
     camera_Update();
@@ -175,7 +178,9 @@ static void game_MainStep()
         game_TutorialStep();
         if (tutorialMode) {   // a lesson that just ended draws nothing this frame
             if (renderScene) renderScene();
+            // The pause menu keeps the scene alone and draws the lesson over it.
             if (gameState == GAME_STATE_FRONT_END && menuScreen == SCREEN_PAUSE) pause_HoldFrame();
+            tut_DrawOverlay();
             sys_SwapWindow();
         }
         audio_Update();
@@ -220,6 +225,7 @@ void game_Shutdown()
     audio_Shutdown();
     objects_FreeAll();
     frontend_Free();
+    tut_FreeScreen();
     video_CloseWindow();
     if (sdlUp) SDL_Quit();
     sdlUp = false;

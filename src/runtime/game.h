@@ -28,3 +28,4 @@ void game_Frame();      // one iteration of the loop: extra step, main step, pac
 void game_Shutdown();   // releases what start-up made, in its fixed order
 void game_Pace(uint32_t frameStart);   // the end-of-frame pacing (exposed for tests)
 void game_LevelStep();  // one logic step of a level or replay: input, then the world passes (exposed for tests)
+void game_TutorialStep();  // the same for a tutorial level, the lesson inside the passes (exposed for tests)

@@ -13,6 +13,7 @@
 #include "gameplay/checkpoint.h"
 #include "gameplay/combat.h"
 #include "gameplay/entity.h"
+#include "gameplay/tutorial.h"
 #include "gameplay/gib.h"
 #include "gameplay/girl.h"
 #include "gameplay/level.h"
@@ -332,6 +333,8 @@ void pressKeys(const ScriptStep &k)
         { (int8_t)(k.moveY > 0), (int8_t)(held.moveY > 0), IN_KB_M_DN },
         { k.jump, held.jump, IN_KB_JUMP },
         { k.attack, held.attack, IN_KB_ATTACK },
+        { k.confirm, held.confirm, SDLK_RETURN },
+        { k.pause, held.pause, SDLK_ESCAPE },
     };
     for (auto &key : keys)
         if ((key.want != 0) != (key.had != 0)) pushKey(key.code, key.want != 0);
@@ -431,6 +434,12 @@ void det_Step(const ScriptStep &keys)
 {
     pressKeys(keys);
     game_LevelStep();
+}
+
+void det_LessonStep(const ScriptStep &keys)
+{
+    pressKeys(keys);
+    game_TutorialStep();
 }
 
 void det_Frame(const ScriptStep &keys)
@@ -584,6 +593,15 @@ std::vector<StateBlock> det_Capture()
                 b.words.push_back(w);
             }
         }
+        blocks.push_back(std::move(b));
+    }
+    // A lesson's state, in a tutorial only: elsewhere it is run state that
+    // the level start leaves alone (the lesson is also the strip's cursor).
+    // Its key edges are the input side and stay out.
+    if (tutorialMode) {
+        StateBlock b{ "lesson", K_I32, {} };
+        for (int32_t v : { tutLesson, tutPhase, tutCaption, tutTimer, tutFailures, tutHold, tutHealthSeen, tutDownedFrames })
+            b.words.push_back((uint32_t)v);
         blocks.push_back(std::move(b));
     }
     appendCombatBlocks(blocks);

@@ -31,9 +31,11 @@
 #include "runtime/sysclock.h"
 
 // The keys held during one step: moveX -1 left, +1 right; moveY -1 up, +1
-// down; jump and attack 0 or 1.
+// down; jump and attack 0 or 1; confirm (Return) and pause (Escape) 0 or 1,
+// for the menus and the lessons.
 struct ScriptStep {
     int8_t moveX, moveY, jump, attack;
+    int8_t confirm = 0, pause = 0;
 };
 
 // One block of world state in a canonical form: 32-bit words, pointers as
@@ -122,6 +124,8 @@ void det_Frame(const ScriptStep &keys);
 // One logic step alone (game_LevelStep): no drawing, no extra step, no
 // audio update. For tests that say why the drawing does not matter to them.
 void det_Step(const ScriptStep &keys);
+// The same step of a tutorial level (game_TutorialStep).
+void det_LessonStep(const ScriptStep &keys);
 void det_ReleaseKeys();
 // The effect clocks and timers that no level start rewinds, put back as the
 // harness puts them before each of its runs: for a test that starts a

@@ -359,7 +359,9 @@ bool cg_BuildObjects(const Source &s, std::vector<Placed> *out)
     }
     for (const Source::Obj &o : s.objects) goals += o.kind == "goal";
     if (heroines != 1) return cg_Fail(s, 0, "the map needs exactly one heroine '@'");
-    if (goals < 1) return cg_Fail(s, 0, "the level has no goal");
+    // A lesson ends by its own judgement, not at a goal.
+    bool lesson = s.name.compare(0, 8, "tutorial") == 0;
+    if (goals < 1 && !lesson) return cg_Fail(s, 0, "the level has no goal");
 
     out->clear();
     out->push_back(heroine);

@@ -35,6 +35,7 @@ bool cg_LevelEndPictures();   // each level's results card and the chapter-closi
 bool cg_Credits();       // the credits background and the novice end's picture
 bool cg_Audio();         // every sound and music piece under Content/Audio/, and the two sound banks
 bool cg_BenchLevel();    // the benchmark's stress level under Content/Bench/ (no game level reads it)
+bool cg_TutorialArt();   // the lessons' atlas of captions, lesson pictures and icons
 
 // Pieces painted into another group's sheets (cg_leaderboards.cpp): the
 // leaderboards' page on the global sheet, and the rest of its pieces with a

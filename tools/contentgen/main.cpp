@@ -73,6 +73,7 @@ int main(int argc, char **argv)
         { "level end pictures", cg_LevelEndPictures },
         { "credits", cg_Credits },
         { "audio", cg_Audio },
+        { "tutorial art", cg_TutorialArt },
         { "bench level", cg_BenchLevel },
     };
     for (const Group &g : groups) {
