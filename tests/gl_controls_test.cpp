@@ -19,6 +19,7 @@
 #include "frontend/controls.h"
 #include "frontend/levelselect.h"
 #include "frontend/mainmenu.h"
+#include "frontend/progress.h"
 #include "frontend/screens.h"
 #include "gameplay/entity.h"
 #include "gameplay/girl.h"
@@ -288,7 +289,10 @@ TEST_F(ControlsWindow, PlayerRebindsJumpAndJumpsWithItInLevelOne)
     std::string config = ReadFileText("config.txt");
     EXPECT_NE(config.find("IN_KB_JUMP = 106\n"), std::string::npos) << config;
 
-    // Play, normal, level 1, past its card.
+    // Play, normal, level 1, past its card: a player past the basic lessons,
+    // whom Play takes to the level select.
+    int32_t acolyte = badgeState[BADGE_ACOLYTE];
+    badgeState[BADGE_ACOLYTE] = PROGRESS_SEEN;
     Tap(SDLK_LEFT);
     Tap(SDLK_LEFT);
     ASSERT_EQ(mainMenuCursor, MAIN_PLAY);
@@ -318,6 +322,7 @@ TEST_F(ControlsWindow, PlayerRebindsJumpAndJumpsWithItInLevelOne)
     PushKeyEvent(SDLK_j, false);
     game_Frame();
     EXPECT_LT(girl->y, groundY - 10.0f) << "the new key jumped";
+    badgeState[BADGE_ACOLYTE] = acolyte;
     std::string log = Log();
     EXPECT_EQ(log, "");
 }

@@ -484,8 +484,11 @@ struct GeneratedLevels : LevelTest {
                        e->type == OBJ_STABBY || e->type == OBJ_GHOST || e->type == OBJ_DASHER;
         }
         // A lesson ends by its own judgement, never at a goal.
-        if (tutorialMode) EXPECT_EQ(goals, 0);
-        else EXPECT_GE(goals, 1);
+        if (tutorialMode) {
+            EXPECT_EQ(goals, 0);
+        } else {
+            EXPECT_GE(goals, 1);
+        }
         EXPECT_EQ(levelStats.enemiesTotal, enemies);
         // The heroine stands on a floor: the cell under her feet is a wall.
         int cx = (int)girl->x >> 5, cy = (int)girl->y >> 5;
