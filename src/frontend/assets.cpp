@@ -17,6 +17,7 @@
 #include "frontend/pause.h"
 #include "frontend/results_screen.h"
 #include "frontend/screens.h"
+#include "frontend/videooptions.h"
 #include "frontend/sheets.h"
 #include "gameplay/tutorial.h"
 #include "gameplay/world.h"
@@ -40,6 +41,7 @@ GLuint ranksTexture = 0;           int32_t ranksSize[2];
 LoadedImage ranksImage = { nullptr, 0, 0 };
 GLuint optionsBackTexture = 0;     int32_t optionsBackSize[2];
 GLuint optionsSheetTexture = 0;    int32_t optionsSheetSize[2];
+GLuint videoSheetTexture = 0;      int32_t videoSheetSize[2];
 GLuint extrasSheetTexture = 0;     int32_t extrasSheetSize[2];
 GLuint creditsTexture = 0;         int32_t creditsSize[2];
 GLuint easyEndTexture = 0;         int32_t easyEndSize[2];
@@ -79,6 +81,7 @@ GLuint controlsPageLists[2];
 GLuint entryArrowList = 0, onLabelList = 0, offLabelList = 0;
 GLuint keyIconLists[KEY_ICONS], padButtonIconLists[PAD_BUTTON_ICONS], joyButtonIconLists[JOY_BUTTON_ICONS];
 GLuint buttonGlyphLists[DEVICE_GLYPHS];
+GLuint videoPageList = 0, videoHighlightLists[8], videoLabelLists[VIDEO_LABELS], videoKeepPanelList = 0;
 GLuint creditsList = 0, easyEndList = 0;
 GLuint creditLogoLists[CREDIT_LOGOS];
 GLuint boardPageList = 0, boardStripLists[2], boardArrowLists[2], boardFilterLists[3], boardHintList = 0;
@@ -399,6 +402,19 @@ static void assets_BuildLeaderboards()
     }
 }
 
+static void assets_BuildVideoOptions()
+{
+    Sheet v = assets_Sheet(videoSheetTexture, videoSheetSize);
+    using namespace VideoSheet;
+    assets_List(&videoPageList, v, page, 0, 0);
+    for (int32_t row = 0; row < 8; row++)
+        assets_List(&videoHighlightLists[row], v, assets_Row(HIGHLIGHT_X, HIGHLIGHT_Y0, HIGHLIGHT_PITCH, row, HIGHLIGHT_W, HIGHLIGHT_H),
+                    VIDEO_HIGHLIGHT_SCREEN_X, OPTIONS_ROW_Y0 + OPTIONS_ROW_PITCH * (float)row + VIDEO_HIGHLIGHT_DY);
+    for (int32_t k = 0; k < VIDEO_LABELS; k++)
+        assets_List(&videoLabelLists[k], v, assets_Row(LABEL_X, LABEL_Y0, LABEL_PITCH, k, LABEL_W, LABEL_H), 0, 0);
+    assets_List(&videoKeepPanelList, v, keepPanel, VIDEO_KEEP_PANEL_X, VIDEO_KEEP_PANEL_Y);
+}
+
 static void assets_BuildCredits()
 {
     assets_List(&creditsList, assets_Sheet(creditsTexture, creditsSize), { 0, 0, 1280, 720 }, 0, 0);
@@ -504,6 +520,7 @@ int32_t frontend_Load()
     credits_Register();
     leaderboard_Register();
     extras_Register();
+    videoOptions_Register();
     frontendHooks.tutHold = &tutHold;
     worldHooks.tutHold = &tutHold;
     frontendHooks.scanCheckpoints = save_ScanCheckpoints;
@@ -520,6 +537,7 @@ int32_t frontend_Load()
         { "Content/LevelSpecific/ranks0.png", &ranksTexture, ranksSize, &ranksImage },
         { "Content/Screens/scr_06_optionsback.jpg", &optionsBackTexture, optionsBackSize, nullptr },
         { "Content/Screens/scr_05_options.png", &optionsSheetTexture, optionsSheetSize, nullptr },
+        { "Content/Screens/scr_09_video.png", &videoSheetTexture, videoSheetSize, nullptr },
         { "Content/Screens/scr_07_credits.jpg", &creditsTexture, creditsSize, nullptr },
         { "Content/Screens/scr_08_easyend.jpg", &easyEndTexture, easyEndSize, nullptr },
     };
@@ -551,6 +569,7 @@ int32_t frontend_Load()
     assets_BuildResults();
     assets_BuildExtras();
     assets_BuildOptions();
+    assets_BuildVideoOptions();
     assets_BuildCredits();
     assets_BuildLeaderboards();
 

@@ -10,6 +10,7 @@
 
 #include <GL/glew.h>
 
+#include "frontend/sheets.h"
 #include "graphics/image.h"
 
 enum {
@@ -46,6 +47,7 @@ extern GLuint ranksTexture;           extern int32_t ranksSize[2];
 extern LoadedImage ranksImage;        // kept so the art themes can swap variants in and back
 extern GLuint optionsBackTexture;     extern int32_t optionsBackSize[2];
 extern GLuint optionsSheetTexture;    extern int32_t optionsSheetSize[2];
+extern GLuint videoSheetTexture;      extern int32_t videoSheetSize[2];
 extern GLuint extrasSheetTexture;     extern int32_t extrasSheetSize[2];
 extern GLuint creditsTexture;         extern int32_t creditsSize[2];
 extern GLuint easyEndTexture;         extern int32_t easyEndSize[2];
@@ -123,6 +125,11 @@ extern GLuint boardReplayMarkList;            // 17x16, at origin
 extern GLuint boardCursorList;                // 527x38, at origin
 extern GLuint boardHeadingsList;              // both column headings and the rule, in place
 extern GLuint boardTitleLists[17];            // level titles 1..16, in place
+// Video options (video sheet).
+extern GLuint videoPageList;                  // the page over the whole view
+extern GLuint videoHighlightLists[8];         // the lit caption of each row, in place
+extern GLuint videoLabelLists[VIDEO_LABELS];  // value labels by VIDEO_LABEL_*, at origin
+extern GLuint videoKeepPanelList;             // the keep-or-revert panel, in place
 // Credits and novice end.
 extern GLuint creditsList, easyEndList;       // over the whole view
 extern GLuint creditLogoLists[CREDIT_LOGOS];  // global sheet, at origin

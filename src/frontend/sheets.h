@@ -154,6 +154,33 @@ constexpr SheetRect rumblePatch = { 93, 1233, 345, 50 };
 constexpr float RUMBLE_PATCH_X = 93, RUMBLE_PATCH_Y = 513;
 }
 
+// ---- "Content/Screens/scr_09_video.png" ------------------------------------
+// The video options: its page, the lit caption of each row, the value
+// labels and the keep-or-revert panel. The rows lie 61 apart from y 114,
+// as the options' rows do.
+namespace VideoSheet {
+constexpr float W = 1700, H = 1020;
+constexpr SheetRect page = { 0, 0, 1280, 720 };
+// Lit captions of rows 0..7, drawn in place at (VIDEO_HIGHLIGHT_SCREEN_X, row y + VIDEO_HIGHLIGHT_DY).
+constexpr float HIGHLIGHT_X = 1290, HIGHLIGHT_Y0 = 0, HIGHLIGHT_PITCH = 50, HIGHLIGHT_W = 400, HIGHLIGHT_H = 48;
+// Value labels, 250x36 each, at origin: fit rule 0..2, effects level 0..2,
+// parallax low and high, off, on (VIDEO_LABEL_* order).
+constexpr float LABEL_X = 1290, LABEL_Y0 = 410, LABEL_PITCH = 38, LABEL_W = 250, LABEL_H = 36;
+constexpr SheetRect keepPanel = { 0, 730, 620, 280 };
+}
+enum {
+    VIDEO_LABEL_FIT0 = 0, VIDEO_LABEL_SHADER0 = 3, VIDEO_LABEL_PARALLAX_LOW = 6, VIDEO_LABEL_PARALLAX_HIGH = 7,
+    VIDEO_LABEL_OFF = 8, VIDEO_LABEL_ON = 9, VIDEO_LABELS = 10,
+};
+constexpr float VIDEO_HIGHLIGHT_SCREEN_X = 96, VIDEO_HIGHLIGHT_DY = 4;
+constexpr float VIDEO_CAPTION_X = 100, VIDEO_CAPTION_BASELINE_DY = 38;   // caption baselines below each row's y
+// Where each value label is drawn (x; the row gives y) and where, on the
+// screen, it centres its word: between the arrows of its row.
+constexpr float VIDEO_LABEL_SCREEN_X[VIDEO_LABELS] = { 272, 279, 263, 420, 395, 415, 395, 415, 444, 452 };
+constexpr float VIDEO_LABEL_CENTRE_X[VIDEO_LABELS] = { 390, 390, 390, 456, 456, 456, 456, 456, 480, 480 };
+// The panel covers the rows it stands over whole, from the fit rule's down.
+constexpr float VIDEO_KEEP_PANEL_X = 330, VIDEO_KEEP_PANEL_Y = 180;   // glyphs at (409, 368), (693, 368); seconds at x 776, y 326
+
 // ---- "Content/Screens/scr_04_extra.png" ------------------------------------
 namespace ExtrasSheet {
 constexpr float W = 3400, H = 2400;

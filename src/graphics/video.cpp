@@ -229,7 +229,7 @@ int32_t video_VsyncPaces(int32_t vsynchFlag, int32_t intervalResult, int32_t ref
     return vsynchFlag == 1 && intervalResult == 0 && refreshRate >= 59 && refreshRate <= 61;
 }
 
-static void video_ApplySwapInterval(bool logRefusal)
+void video_ApplySwapInterval(bool logRefusal)
 {
     int32_t result = SDL_GL_SetSwapInterval(VSYNCH_FLAG);
     if (result != 0 && logRefusal) log_Debug("VSNYCH failed", SDL_GetError());

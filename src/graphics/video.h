@@ -39,6 +39,9 @@ void video_Init();              // settings, window, context, GL state, level-in
 void video_SetViewport();       // viewport, viewRect and viewScale from the window size and FIT_TO_SCREEN
 void video_RecreateWindow();    // a new window at the configured size, keeping the context
 void video_ToggleFullscreen();  // flips FULLSCREEN on the current window
+// Swap interval := VSYNCH_FLAG, and whether it now paces the loop; a refusal
+// is logged ("VSNYCH failed") when asked.
+void video_ApplySwapInterval(bool logRefusal);
 void video_Shutdown();          // deletes the paper, flame and ring textures and the paper list, only those made; safe twice
 void video_CloseWindow();       // destroys the context and the window, when they exist; safe twice
 

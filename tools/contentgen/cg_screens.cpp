@@ -1004,6 +1004,108 @@ static bool cg_OptionsBack()
     return ok;
 }
 
+// ---- the video options sheet ------------------------------------------------
+
+static const char *const videoCaptions[8] = { "Window Size", "Scaling", "Fullscreen", "Effects",
+                                              "Parallax", "Paper Overlay", "Vertical Sync", "Restore Defaults" };
+
+// The largest size up to px at which text fits in width.
+static float cg_FitSize(const char *text, float px, int face, float width)
+{
+    while (px > 12.0f && cg_TextWidth(text, px, face) > width) px -= 1.0f;
+    return px;
+}
+
+// Row captions end before their row's left arrow, pushed out by a press.
+static float cg_VideoCaptionSize(int row)
+{
+    static const float arrowX[8] = { 258, 208, 389, 340, 340, 389, 389, 600 };
+    return cg_FitSize(videoCaptions[row], 26.0f, CG_BOLD, 35.0f + arrowX[row] - 9.0f - VIDEO_CAPTION_X - 8.0f);
+}
+
+static bool cg_VideoSheet()
+{
+    using namespace VideoSheet;
+    CgCanvas s;
+    if (!cg_CanvasInit(&s, (int)W, (int)H)) return false;
+
+    Piece pg = cg_PieceNew(page.w, page.h);
+    if (pg.ok) {
+        CgCanvas *c = &pg.c;
+        cg_Night(c, 0, 0, 1280, 720, 610u);
+        cg_Parchment(c, 18, 16, 620, 704, 611u, 30.0f);
+        cg_Parchment(c, 628, 16, 1262, 704, 612u, 30.0f);
+        cg_Line(c, 624, 16, 624, 704, 6.0f, inkDeep);
+        cg_Text(c, "Video", 100, 86, 50, CG_BOLD, inkDeep);
+        cg_Line(c, 100, 98, 330, 98, 2.0f, cgCrimson);
+        for (int row = 0; row < 8; row++) {
+            float y = OPTIONS_ROW_Y0 + OPTIONS_ROW_PITCH * (float)row + VIDEO_CAPTION_BASELINE_DY;
+            cg_Text(c, videoCaptions[row], VIDEO_CAPTION_X, y, cg_VideoCaptionSize(row), CG_BOLD, inkText);
+        }
+        // The right page: the lamp-lit window the settings look through.
+        CgCanvas pic;
+        if (cg_CanvasInit(&pic, 520, 560)) {
+            cg_Scene(&pic, 613u, true);
+            cg_Blit(c, &pic, 686, 80);
+            cg_CanvasFree(&pic);
+        }
+        cg_Frame(c, 683, 77, 1209, 643, 3.0f, inkDeep);
+        cg_TextCentred(c, "Trim the lamp, and the page follows.", 946, 676, 22, CG_REGULAR, inkFaded);
+    }
+    cg_PieceTo(&s, &pg, page.x, page.y);
+
+    for (int row = 0; row < 8; row++) {
+        Piece p = cg_PieceNew(HIGHLIGHT_W, HIGHLIGHT_H);
+        if (p.ok) {
+            float dx = VIDEO_CAPTION_X - VIDEO_HIGHLIGHT_SCREEN_X;
+            float base = VIDEO_CAPTION_BASELINE_DY - VIDEO_HIGHLIGHT_DY;
+            cg_Glow(&p.c, dx + 60, base - 9, 90, cg_WithAlpha(cgCrimson, 0.3f));
+            cg_Text(&p.c, videoCaptions[row], dx, base, cg_VideoCaptionSize(row), CG_BOLD, cgCrimson);
+        }
+        cg_PieceTo(&s, &p, HIGHLIGHT_X, HIGHLIGHT_Y0 + HIGHLIGHT_PITCH * (float)row);
+    }
+
+    static const char *const labels[VIDEO_LABELS] = { "Pixel Exact", "Widescreen", "Stretch", "Off", "Simple",
+                                                      "Full", "Low", "High", "Off", "On" };
+    for (int k = 0; k < VIDEO_LABELS; k++) {
+        Piece p = cg_PieceNew(LABEL_W, LABEL_H);
+        if (p.ok) {
+            bool lit = k == VIDEO_LABEL_ON || k == VIDEO_LABEL_PARALLAX_HIGH || k == VIDEO_LABEL_SHADER0 + 2;
+            float cx = VIDEO_LABEL_CENTRE_X[k] - VIDEO_LABEL_SCREEN_X[k];
+            float px = cg_FitSize(labels[k], 24.0f, CG_BOLD, 2.0f * cx);
+            cg_TextCentred(&p.c, labels[k], cx, 26, px, CG_BOLD, lit ? cgBlood : inkText);
+        }
+        cg_PieceTo(&s, &p, LABEL_X, LABEL_Y0 + LABEL_PITCH * (float)k);
+    }
+
+    // The keep-or-revert panel: the game draws the seconds into its gap and
+    // the two glyphs into their sockets.
+    Piece kp = cg_PieceNew(keepPanel.w, keepPanel.h);
+    if (kp.ok) {
+        CgCanvas *c = &kp.c;
+        float w = keepPanel.w;
+        cg_Card(c, w, keepPanel.h, 614u, 16.0f);
+        cg_TextCentred(c, "Keep this display?", w * 0.5f, 84, 36, CG_BOLD, inkDeep);
+        cg_Line(c, 150, 100, w - 150, 100, 1.5f, cgCrimson);
+        float secondsX = 776 - VIDEO_KEEP_PANEL_X;
+        const char *before = "It goes back in";
+        float line = 326 - VIDEO_KEEP_PANEL_Y + 22;   // beside the seconds the game draws
+        cg_Text(c, before, secondsX - 28 - cg_TextWidth(before, 26, CG_REGULAR), line, 26, CG_REGULAR, inkText);
+        cg_Text(c, "seconds.", secondsX + 28, line, 26, CG_REGULAR, inkText);
+        const float gx[2] = { 409 - VIDEO_KEEP_PANEL_X, 693 - VIDEO_KEEP_PANEL_X }, gy = 368 - VIDEO_KEEP_PANEL_Y;
+        const char *const words[2] = { "Keep", "Revert" };
+        for (int i = 0; i < 2; i++) {
+            cg_RoundRect(c, gx[i] - 3, gy - 3, gx[i] + 69, gy + 70, 10, cg_WithAlpha(inkDeep, 0.25f));
+            cg_Text(c, words[i], gx[i] + 80, gy + 44, 30, CG_BOLD, inkDeep);
+        }
+    }
+    cg_PieceTo(&s, &kp, keepPanel.x, keepPanel.y);
+
+    bool ok = cg_SavePng("Content/Screens/scr_09_video.png", &s);
+    cg_CanvasFree(&s);
+    return ok;
+}
+
 // ---- the extras sheet ---------------------------------------------------------
 
 // The five tab names, and the level a guest page's key hint names.
@@ -1328,6 +1430,6 @@ static bool cg_IntroCards()
 bool cg_Screens()
 {
     if (!cg_TextInit()) return false;
-    return cg_GlobalSheet() && cg_MainSheet() && cg_SelectSheet() && cg_OptionsSheet() && cg_OptionsBack() &&
+    return cg_GlobalSheet() && cg_MainSheet() && cg_SelectSheet() && cg_OptionsSheet() && cg_OptionsBack() && cg_VideoSheet() &&
            cg_ExtrasSheet() && cg_HelpPages() && cg_Banners() && cg_Ranks() && cg_IntroCards();
 }

@@ -1,0 +1,238 @@
+// gl_videooptions_test.cpp — the video options in the real game's window:
+// a player's walk from the main menu through the options into the video
+// options, a fit-rule change reverted, a window size tried, reverted and
+// kept, and back out to the main menu with config.txt written and nothing
+// in errorLog.txt. Pictures of the screen and of its countdown are written
+// under the build folder.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <lodepng.h>
+
+#include "frontend/mainmenu.h"
+#include "frontend/screens.h"
+#include "frontend/videooptions.h"
+#include "graphics/font.h"
+#include "graphics/video.h"
+#include "platform/vidplay_testing.h"
+#include "runtime/config.h"
+#include "runtime/game.h"
+#include "runtime/input.h"
+#include "runtime/log.h"
+#include "runtime/sysclock.h"
+#include "services/movie.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// The clock runs only when the loop sleeps, so frames never wait on the wall.
+uint32_t fakeTicks = 0;
+uint32_t FakeTicks() { return fakeTicks; }
+void FakeDelay(uint32_t ms) { fakeTicks += ms; }
+
+bool captureNext = false;
+std::vector<unsigned char> captured;
+void CaptureAndSwap()
+{
+    fakeTicks += 1;
+    if (captureNext) {
+        captured.assign((size_t)VIRTUAL_W * VIRTUAL_H * 4, 0);
+        glReadPixels(0, 0, VIRTUAL_W, VIRTUAL_H, GL_RGBA, GL_UNSIGNED_BYTE, captured.data());
+        captureNext = false;
+    }
+    if (sdlWindow) SDL_GL_SwapWindow(sdlWindow);
+}
+
+class VideoOptionsWindow : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string oldCwd;
+
+    void SetUp() override
+    {
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        oldCwd = cwd;
+        ASSERT_TRUE(CopyTree(std::string(QG_CONTENT_DIR) + "/Content", dir.path + "/Content"));
+        ASSERT_EQ(chdir(dir.path.c_str()), 0);
+        ASSERT_TRUE(WriteFileText("config.txt", "FULLSCREEN = 0\nSCREEN_X = 1280\nSCREEN_Y = 720\n"
+                                                "FIT_TO_SCREEN = 0\nVSYNCH_FLAG = 0\nSHADER_FLAG = 0\n"));
+        logFilePath = "errorLog.txt";
+        configFilePath = "config.txt";
+        fakeTicks = 0;
+        sysClock.getTicks = FakeTicks;
+        sysClock.delay = FakeDelay;
+        sysClock.swapWindow = CaptureAndSwap;
+        vid_SetFrameByFrame(true);
+        game_Init();
+        ASSERT_EQ(gameState, GAME_STATE_FRONT_END) << Log();
+        ASSERT_NE(fonts[FONT_BOLD].texture, 0u) << Log();
+    }
+
+    void TearDown() override
+    {
+        game_Shutdown();
+        vid_SetFrameByFrame(false);
+        sys_UseSdlClock();
+        screen_ResetAll();
+        videoOptions_Reset();
+        config_Reset();
+        gameState = GAME_STATE_FRONT_END;
+        memset(&menuKeys, 0, sizeof menuKeys);
+        if (!oldCwd.empty()) {
+            EXPECT_EQ(chdir(oldCwd.c_str()), 0);
+        }
+    }
+
+    std::string Log() { return ReadFileText("errorLog.txt"); }
+
+    template <typename Cond> int RunUntil(Cond cond, int limit)
+    {
+        int n = 0;
+        while (!cond() && n < limit && gameState != GAME_STATE_QUIT) {
+            game_Frame();
+            n++;
+        }
+        return n;
+    }
+
+    // A key pressed and let go within one step; a second step lets it rest.
+    void Press(SDL_Keycode key)
+    {
+        SDL_Event ev = {};
+        ev.type = SDL_KEYDOWN;
+        ev.key.state = SDL_PRESSED;
+        ev.key.keysym.sym = key;
+        SDL_PushEvent(&ev);
+        ev.type = SDL_KEYUP;
+        ev.key.state = SDL_RELEASED;
+        SDL_PushEvent(&ev);
+        game_Frame();
+        game_Frame();
+    }
+
+    void SettleTransition()
+    {
+        RunUntil([] { return transitionActive == 0; }, 900);
+        ASSERT_EQ(transitionActive, 0);
+    }
+
+    void Picture(const char *name)
+    {
+        captureNext = true;
+        game_Frame();
+        ASSERT_EQ(captured.size(), (size_t)VIRTUAL_W * VIRTUAL_H * 4);
+        std::vector<unsigned char> flipped(captured.size());
+        size_t row = (size_t)VIRTUAL_W * 4;
+        for (int y = 0; y < VIRTUAL_H; y++)
+            memcpy(&flipped[(size_t)y * row], &captured[(size_t)(VIRTUAL_H - 1 - y) * row], row);
+        for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+        std::string path = std::string(QG_CONTENT_DIR) + "/../" + name;
+        EXPECT_EQ(lodepng_encode32_file(path.c_str(), flipped.data(), VIRTUAL_W, VIRTUAL_H), 0u) << path;
+    }
+
+    double Brightness(int x0, int y0, int x1, int y1)
+    {
+        double sum = 0;
+        int n = 0;
+        for (int y = y0; y < y1; y++)
+            for (int x = x0; x < x1; x++) {
+                const unsigned char *p = &captured[((size_t)(VIRTUAL_H - 1 - y) * VIRTUAL_W + (size_t)x) * 4];
+                sum += (p[0] + p[1] + p[2]) / 3.0;
+                n++;
+            }
+        return n ? sum / n : 0;
+    }
+
+    static void WindowSize(int *w, int *h) { SDL_GetWindowSize(sdlWindow, w, h); }
+};
+
+TEST_F(VideoOptionsWindow, PlayerTriesRevertsAndKeepsAWindowSize)
+{
+    Press(SDLK_ESCAPE);   // past the opening video
+    ASSERT_EQ(menuScreen, SCREEN_MAIN_MENU);
+    Press(SDLK_RIGHT);
+    Press(SDLK_RIGHT);
+    ASSERT_EQ(mainMenuCursor, MAIN_OPTIONS);
+    Press(SDLK_RETURN);
+    SettleTransition();
+    ASSERT_EQ(menuScreen, SCREEN_OPTIONS);
+    ASSERT_EQ(optionsCursor, OPTIONS_ROW_VIDEO);
+    Press(SDLK_RETURN);
+    SettleTransition();
+    ASSERT_EQ(menuScreen, SCREEN_VIDEO_OPTIONS);
+    int list = options_ModeList();
+    ASSERT_EQ(list, 1);
+    ASSERT_EQ(modeIndex, 2);   // 1280 x 720 among the presets
+
+    Picture("frontend_video_options.png");
+    // The size row lit, the parchment page, the dark binding.
+    EXPECT_GT(Brightness(100, 60, 500, 100), 120.0);
+    EXPECT_LT(Brightness(0, 0, 12, 12), 60.0);
+
+    // The fit rule on trial: the panel with its seconds, then back reverts it.
+    Press(SDLK_DOWN);
+    Press(SDLK_LEFT);
+    EXPECT_EQ(FIT_TO_SCREEN, 1);
+    EXPECT_GT(videoKeepCountdown, 590);
+    Picture("frontend_video_keep.png");
+    EXPECT_GT(Brightness(360, 230, 920, 300), 120.0);   // the parchment panel over the page
+    Press(SDLK_ESCAPE);
+    EXPECT_EQ(videoKeepCountdown, 0);
+    EXPECT_EQ(FIT_TO_SCREEN, 0);
+    EXPECT_EQ(menuScreen, SCREEN_VIDEO_OPTIONS);
+
+    // A larger window tried and reverted.
+    Press(SDLK_UP);
+    Press(SDLK_LEFT);
+    EXPECT_EQ(modeIndex, 3);
+    Press(SDLK_RETURN);
+    int w = 0, h = 0;
+    WindowSize(&w, &h);
+    EXPECT_EQ(w, 1707);
+    EXPECT_EQ(h, 960);
+    EXPECT_EQ(viewport[2], 1707);   // the pixel-exact preset that fits
+    Press(SDLK_ESCAPE);
+    WindowSize(&w, &h);
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 720);
+    EXPECT_EQ(SCREEN_X, 1280);
+    EXPECT_EQ(modeIndex, 2);
+
+    // Tried again and kept: the countdown stops and the size stays.
+    Press(SDLK_LEFT);
+    Press(SDLK_RETURN);
+    Press(SDLK_RETURN);
+    EXPECT_EQ(videoKeepCountdown, 0);
+    for (int i = 0; i < 30; i++) game_Frame();
+    WindowSize(&w, &h);
+    EXPECT_EQ(w, 1707);
+    EXPECT_EQ(SCREEN_X, 1707);
+
+    // Back to 1280 x 720 and kept, so the next tests find the window as it was.
+    Press(SDLK_RIGHT);
+    Press(SDLK_RETURN);
+    Press(SDLK_RETURN);
+    WindowSize(&w, &h);
+    EXPECT_EQ(w, 1280);
+
+    // Back: the options, then the main menu, which writes the settings.
+    Press(SDLK_ESCAPE);
+    SettleTransition();
+    EXPECT_EQ(menuScreen, SCREEN_OPTIONS);
+    Press(SDLK_ESCAPE);
+    SettleTransition();
+    EXPECT_EQ(menuScreen, SCREEN_MAIN_MENU);
+    std::string config = ReadFileText("config.txt");
+    EXPECT_NE(config.find("SCREEN_X = 1280\n"), std::string::npos) << config;
+    EXPECT_NE(config.find("FIT_TO_SCREEN = 0\n"), std::string::npos) << config;
+    EXPECT_EQ(Log(), "");
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+} // namespace
