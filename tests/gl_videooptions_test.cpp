@@ -69,6 +69,9 @@ protected:
         sysClock.delay = FakeDelay;
         sysClock.swapWindow = CaptureAndSwap;
         vid_SetFrameByFrame(true);
+        mainMenuCursor = MAIN_PLAY;
+        optionsCursor = OPTIONS_ROW_VIDEO;
+        resetProgressPrompt = 0;
         game_Init();
         ASSERT_EQ(gameState, GAME_STATE_FRONT_END) << Log();
         ASSERT_NE(fonts[FONT_BOLD].texture, 0u) << Log();
