@@ -286,6 +286,13 @@ TEST_F(Controls, EditModeChangesSourcesRumbleAndDeadZone)
     EXPECT_FLOAT_EQ(JOYSTICK_DEADZONE, 1.0f);
     Step(LEFT);
     EXPECT_FLOAT_EQ(JOYSTICK_DEADZONE, 0.95f);
+    // A value from the file outside the range steps from its nearer end.
+    JOYSTICK_DEADZONE = 3.0e9f;
+    Step(LEFT);
+    EXPECT_FLOAT_EQ(JOYSTICK_DEADZONE, 0.95f);
+    JOYSTICK_DEADZONE = -7.0f;
+    Step(RIGHT);
+    EXPECT_FLOAT_EQ(JOYSTICK_DEADZONE, 0.15f);
     // Its edit ends with a capture, which lands in a spare slot.
     int before[CONTROL_ROWS];
     for (int r = 0; r < CONTROL_ROWS; r++) before[r] = *controls_Slot(r);

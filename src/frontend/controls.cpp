@@ -16,7 +16,6 @@
 #include "graphics/font.h"
 #include "runtime/config.h"
 #include "runtime/input.h"
-#include "services/audio.h"
 #include "services/movie.h"
 
 // Run state.
@@ -192,14 +191,18 @@ static void controls_Cancel()
     controls_LeaveEdit();
 }
 
-static void controls_StepDeadZone(float d)
+// One step of the dead zone (dir -1 or +1) between 0.1 and 1.0, on whole
+// steps of 0.05 as the settings file keeps it, so no float drift builds up
+// (a value from the file outside the range is brought into it first).
+static void controls_StepDeadZone(int32_t dir)
 {
-    // Whole steps of 0.05, as the settings file keeps them.
-    float steps = (float)(int32_t)(JOYSTICK_DEADZONE / 0.05f + (JOYSTICK_DEADZONE < 0 ? -0.5f : 0.5f));
-    float v = steps * 0.05f + d;
-    if (v < 0.1f) v = 0.1f;
+    float v = JOYSTICK_DEADZONE;
+    if (!(v >= 0.1f)) v = 0.1f;   // also NaN
     if (v > 1.0f) v = 1.0f;
-    JOYSTICK_DEADZONE = v;
+    int32_t steps = (int32_t)(v * 20.0f + 0.5f) + dir;
+    if (steps < 2) steps = 2;
+    if (steps > 20) steps = 20;
+    JOYSTICK_DEADZONE = (float)steps / 20.0f;
 }
 
 // One side press on a row that edits in place (-1 left, +1 right).
@@ -208,7 +211,7 @@ static void controls_Side(int32_t row, int32_t dir)
     if (row == CONTROL_ROW_MOVE) editMoveSource = (editMoveSource + (dir < 0 ? 2 : 1)) % SOURCE_COUNT;
     else if (row == CONTROL_ROW_CAM) editCamSource = (editCamSource + (dir < 0 ? 2 : 1)) % SOURCE_COUNT;
     else if (row == CONTROL_ROW_RUMBLE) DO_RUMBLE = (DO_RUMBLE + 1) % 2;
-    else if (row == CONTROL_ROW_DEADZONE) controls_StepDeadZone(dir < 0 ? -0.05f : 0.05f);
+    else if (row == CONTROL_ROW_DEADZONE) controls_StepDeadZone(dir < 0 ? -1 : 1);
     else return;
     if (dir < 0) {
         menu_SoundUpLeft();
