@@ -133,7 +133,7 @@ bool cg_CreditsBackground()
 }
 
 // The novice end: dawn over the graveyard, the heroine asleep against a
-// stone with her quill beside her; the words sit in a panel low on the
+// stone with her quill-blade beside her; the words sit in a panel low on the
 // left, clear of the confirm glyph the screen draws at the bottom right.
 bool cg_EasyEndPicture()
 {
@@ -143,8 +143,8 @@ bool cg_EasyEndPicture()
                               cg_Mix(cgGold, cgBone, 0.4f) };
     for (int y = 0; y < 720; y++)
         cg_FillRect(&c, 0, (float)y, 1280, (float)y + 1, cg_Ramp(dawn, 4, (float)y / 470.0f));
-    cg_Glow(&c, 820, 470, 420, cg_WithAlpha(cgGold, 0.35f));
-    cg_Disc(&c, 820, 470, 54, cg_Mix(cgGold, cgBone, 0.6f));
+    cg_Glow(&c, 820, 420, 420, cg_WithAlpha(cgGold, 0.35f));
+    cg_Disc(&c, 820, 420, 54, cg_Mix(cgGold, cgBone, 0.6f));
     // Hills, the near ground, stones and the sleeper.
     for (int layer = 0; layer < 3; layer++) {
         float base = 440.0f + 70.0f * (float)layer;
@@ -173,12 +173,19 @@ bool cg_EasyEndPicture()
         cg_FillRect(&c, x - h * 0.3f, ground - h + h * 0.3f, x + h * 0.3f, ground, near);
         cg_Disc(&c, x, ground - h + h * 0.3f, h * 0.3f, near);
     }
-    // The heroine, curled at the foot of the largest stone.
+    // The largest stone, and the heroine asleep against it, the first light on her cloak.
     cg_FillRect(&c, 930, 470, 1030, 610, near);
     cg_Disc(&c, 980, 470, 50, near);
-    cg_Ellipse(&c, 1000, 608, 70, 22, 0.0f, near);
-    cg_Disc(&c, 950, 590, 16, near);
-    cg_Line(&c, 1060, 616, 1150, 560, 3, cgCrimson);
+    const CgColor cloak = cg_Mix(cgDusk, near, 0.35f), rim = cg_WithAlpha(cg_Mix(cgGold, cgEmber, 0.4f), 0.8f);
+    float body[] = { 1030, 612, 1036, 560, 1052, 532, 1072, 528, 1086, 548, 1094, 590, 1120, 612 };
+    cg_Polygon(&c, body, 7, cloak);
+    cg_Disc(&c, 1064, 520, 15, cloak);
+    float hood[] = { 1050, 524, 1058, 496, 1080, 516 };
+    cg_Polygon(&c, hood, 3, cloak);
+    float edge[] = { 1058, 496, 1080, 516, 1086, 548, 1094, 590, 1120, 612 };
+    cg_Polyline(&c, edge, 5, 2.0f, 1.2f, rim);
+    cg_Line(&c, 1096, 610, 1190, 570, 3, cgCrimson);
+    cg_Line(&c, 1092, 612, 1100, 606, 5, cg_Mix(cgSoot, near, 0.5f));
     // A few motes of morning.
     for (int i = 0; i < 40; i++)
         cg_Disc(&c, cg_RngFloat(&rng, 0, 1280), cg_RngFloat(&rng, 120, 560), cg_RngFloat(&rng, 0.8f, 2.0f),
