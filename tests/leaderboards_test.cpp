@@ -419,6 +419,23 @@ TEST_F(Leaderboards, ConfirmStartsNothingWithoutAUsableReplay)
     }
 }
 
+TEST_F(Leaderboards, TheNoviceFlagComesBackOnceTheWatchedRunHasLeftPlay)
+{
+    // As a leaderboard run leaves it: saved, cleared, and the screen updated
+    // again after the replay results or the pause menu's quit.
+    boardSavedEasy = 1;
+    easyMode = 0;
+    gameState = GAME_STATE_REPLAY;
+    Step();
+    EXPECT_EQ(easyMode, 0) << "not while the run plays";
+    gameState = GAME_STATE_FRONT_END;
+    Step();
+    EXPECT_EQ(easyMode, 1);
+    EXPECT_EQ(boardSavedEasy, -1);
+    Step();
+    EXPECT_EQ(easyMode, 1);
+}
+
 TEST_F(Leaderboards, TheLevelSelectAndTheResultsCardOpenTheBoards)
 {
     Client(30);
