@@ -89,6 +89,15 @@ TEST_F(TutorialTest, EveryDemonstrationHandsOverToThePlayer)
         EXPECT_EQ(tutPhase, TUT_PHASE_HANDOVER) << "after " << step << " steps";
         EXPECT_EQ(tutCaption, 32);
         EXPECT_EQ(tutHold, 0);
+        if (lesson == 6) {
+            // The save spot's showing keeps its world: the meter spent, and the
+            // ten bubbles the try needs to fill it again (two orbs of 124 each).
+            int32_t left = 0;
+            for (Entity *b = entityLists[OBJ_BUBBLE]; b; b = b->next) left += b->health != 0;
+            EXPECT_EQ(left, 10);
+            EXPECT_EQ(GIRL_POWER, 0);
+            EXPECT_GE(left * 248, GIRL_POWER_FULL);
+        }
         // Every showing but the save spot's puts the level back for the try.
         if (lesson != 6) {
             ASSERT_NE(Target(lesson), nullptr);
