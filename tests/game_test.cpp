@@ -124,7 +124,7 @@ struct FrameCounts {
 };
 FrameCounts counted;
 WorldStepFn realGirlUpdate;
-enum FatalAt { FATAL_NONE, FATAL_FIRST_WORLD_STEP, FATAL_FIRST_LESSON_STEP, FATAL_FIRST_SCREEN_UPDATE };
+enum FatalAt { FATAL_NONE, FATAL_FIRST_WORLD_STEP, FATAL_FIRST_LESSON_STEP, FATAL_FIRST_SCREEN_UPDATE, QUIT_FIRST_LESSON_STEP };
 int fatalAt;
 bool lessonEndsInMainStep;
 
@@ -138,6 +138,8 @@ void countLessonStep()
 {
     counted.lessonSteps++;
     if (fatalAt == FATAL_FIRST_LESSON_STEP && counted.lessonSteps == 1) log_Fatal("Test:", "fatal in the lesson");
+    // A quit asked for without a fatal line (the window's close request).
+    if (fatalAt == QUIT_FIRST_LESSON_STEP && counted.lessonSteps == 1) gameState = GAME_STATE_QUIT;
     if (lessonEndsInMainStep) {
         // The lesson's end hands back to the front end, as the tutorial does,
         // with a sound requested in its last step.
@@ -221,6 +223,8 @@ TEST_F(FrameLoopTest, PassesOfOneFrameByStateAndMode)
         { "fatal in a level's extra step", LEVEL, 1, FATAL_FIRST_WORLD_STEP, false, { 1, 0, 0, 0, 0, 0, 1 },
           GAME_STATE_QUIT },
         { "fatal in a lesson's extra step", LESSON, 1, FATAL_FIRST_LESSON_STEP, false, { 1, 1, 0, 0, 0, 0, 1 },
+          GAME_STATE_QUIT },
+        { "quit in a lesson's extra step", LESSON, 1, QUIT_FIRST_LESSON_STEP, false, { 1, 1, 0, 0, 0, 0, 1 },
           GAME_STATE_QUIT },
     };
     for (const Case &c : cases) {

@@ -252,6 +252,31 @@ TEST_F(FrontendWindow, NewPlayerWalksFromTheOpeningVideoIntoLevelOne)
     EXPECT_EQ(log.find("FILE Error"), std::string::npos) << log;
 }
 
+// The lessons' atlas: made at start-up, every list of it; freed whole; a
+// missing file is a fatal line and leaves nothing made.
+TEST_F(FrontendWindow, TheLessonAtlasLoadsAndFrees)
+{
+    ASSERT_TRUE(glIsTexture(tutTexture));
+    for (GLuint l : tutCaptionLists) EXPECT_TRUE(glIsList(l));
+    for (GLuint l : tutLessonPictures) EXPECT_TRUE(glIsList(l));
+    for (GLuint l : tutIcons) EXPECT_TRUE(glIsList(l));
+    GLuint texture = tutTexture, first = tutCaptionLists[0];
+    tut_FreeScreen();
+    EXPECT_EQ(tutTexture, 0u);
+    EXPECT_FALSE(glIsTexture(texture));
+    EXPECT_FALSE(glIsList(first));
+    for (GLuint l : tutIcons) EXPECT_EQ(l, 0u);
+
+    ASSERT_EQ(remove("Content/Screens/tutorial.png"), 0);
+    tut_LoadScreen();
+    EXPECT_EQ(tutTexture, 0u);
+    EXPECT_EQ(tutCaptionLists[0], 0u);
+    EXPECT_EQ(gameState, GAME_STATE_QUIT);
+    EXPECT_NE(Log().find("Content/Screens/tutorial.png"), std::string::npos) << Log();
+    tut_DrawOverlay();   // nothing to draw, and no harm
+    gameState = GAME_STATE_FRONT_END;
+}
+
 TEST_F(FrontendWindow, AssetsLoadEveryTextureAndListAndFreeThem)
 {
     struct Tex { const char *name; GLuint t; int32_t w, h; };
