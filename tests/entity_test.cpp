@@ -217,10 +217,11 @@ std::vector<int> BodyIds(int cx, int cy)
     return ids;
 }
 
-// The body lists are the cell lists with the passive kinds left out, in the
-// same order, through every relink, move across cells, exit and removal;
-// an entity whose kind changed while linked still leaves both lists.
-TEST_F(EntityTest, BodyListsFollowTheirCellsWithoutThePassiveKinds)
+// The body lists are the cell lists with the passive kinds left out and the
+// fixture lists their doors and platforms, in the same order, through every
+// relink, move across cells, exit and removal (CheckEntityWorld compares
+// them); an entity whose kind changed while linked still leaves them all.
+TEST_F(EntityTest, BodyAndFixtureListsFollowTheirCells)
 {
     for (int i = 0; i < 3 * OBJ_TYPE_COUNT; i++) TestWorldAdd(i % OBJ_TYPE_COUNT, 100.0f + i, 100.0f);
     ASSERT_EQ(CheckEntityWorld(), "");
@@ -232,6 +233,11 @@ TEST_F(EntityTest, BodyListsFollowTheirCellsWithoutThePassiveKinds)
     EXPECT_TRUE(grid_IsBodyKind(OBJ_GIRL));
     EXPECT_FALSE(grid_IsBodyKind(-1));
     EXPECT_FALSE(grid_IsBodyKind(OBJ_TYPE_COUNT));
+    std::vector<int> fixtures;
+    for (Entity *e = *grid_FixtureCell(0, 0); e; e = e->fixtureNext) fixtures.push_back(e->type);
+    EXPECT_EQ(fixtures, (std::vector<int>{ OBJ_DOOR_H_BACK, OBJ_DOOR_H, OBJ_DOOR_V, OBJ_BREAKABLE_DOOR, OBJ_PLATFORM,
+                                           OBJ_DOOR_H_BACK, OBJ_DOOR_H, OBJ_DOOR_V, OBJ_BREAKABLE_DOOR, OBJ_PLATFORM,
+                                           OBJ_DOOR_H_BACK, OBJ_DOOR_H, OBJ_DOOR_V, OBJ_BREAKABLE_DOOR, OBJ_PLATFORM }));
 
     for (int i = 0; i < entityCount; i += 4) grid_Relink(&entityArray[i]);          // to the front
     for (int i = 1; i < entityCount; i += 5) {                                       // to the next cell
@@ -245,6 +251,15 @@ TEST_F(EntityTest, BodyListsFollowTheirCellsWithoutThePassiveKinds)
     for (int i = 3; i < entityCount; i += 6) entity_Remove(&entityArray[i]);
     EXPECT_EQ(CheckEntityWorld(), "");
 
+    Entity *door = &entityArray[OBJ_DOOR_V + OBJ_TYPE_COUNT];
+    bool listed = false;
+    for (Entity *e = *grid_FixtureCell(door->cellX, door->cellY); e; e = e->fixtureNext) listed |= e == door;
+    ASSERT_TRUE(listed);
+    door->type = OBJ_DECOR;
+    grid_Unlink(door);
+    door->type = OBJ_DOOR_V;
+    for (Entity *e = *grid_FixtureCell(door->cellX, door->cellY); e; e = e->fixtureNext) EXPECT_NE(e, door);
+    EXPECT_EQ(door->fixtureNext, nullptr);
     Entity *relabelled = &entityArray[OBJ_SHAMBLER];
     std::vector<int> before = BodyIds(relabelled->cellX, relabelled->cellY);
     ASSERT_NE(std::find(before.begin(), before.end(), relabelled->id), before.end());

@@ -726,3 +726,210 @@ TEST_F(MotionTest, WalkersWakeNearTheHeroineAndUpdateInsideTheZone)
 }
 
 } // namespace
+
+// ---- Boxes kept within a pass ---------------------------------------------------
+
+// Frames whose boxes differ by action, frame and facing, for the kept-pose
+// and reach tests: two actions of three frames each.
+void KindFrames(FrameOverrides &frames, int type)
+{
+    for (int action = 1; action <= 2; action++) {
+        SpriteFrame proto = {};
+        proto.duration = 1;
+        SpriteFrame *f = frames.Set(type, action, 3, proto);
+        for (int k = 0; k < 3; k++) {
+            int w = 8 + 6 * k + 20 * action;
+            f[k].bodyBox = Box(-w, w / 2, -60 - 10 * k, -1);
+            f[k].bodyBox.x1Mirrored = -w / 2;
+            f[k].bodyBox.x2Mirrored = w;
+            if (k != 1) {
+                f[k].attackBox = Box(10, 40 + 30 * action + k, -50, -20 + k);
+                f[k].attackBox.x1Mirrored = -40 - 30 * action - k;
+                f[k].attackBox.x2Mirrored = -10;
+            }
+        }
+    }
+}
+
+bool SameBox(const BodyBox &a, const BodyBox &b)
+{
+    return a.left == b.left && a.right == b.right && a.top == b.top && a.bottom == b.bottom;
+}
+
+// Within a pass a pose's boxes are kept, and every change of what they
+// depend on gives the boxes worked out afresh.
+TEST_F(MotionTest, KeptPoseBoxesFollowEveryChangeWithinAPass)
+{
+    KindFrames(frames, OBJ_SHAMBLER);
+    KindFrames(frames, OBJ_BOMBER);
+    Entity *savedArray = entityArray;
+    int32_t savedCount = entityCount;
+    entityArray = ents;
+    entityCount = 8;
+    Entity *e = &ents[2];
+    e->type = OBJ_SHAMBLER;
+    e->action = 1;
+    e->x = 300.5f;
+    e->y = 300.0f;
+    struct Change { const char *name; void (*apply)(Entity *); } changes[] = {
+        { "nothing", [](Entity *) {} },
+        { "x within the unit", [](Entity *o) { o->x += 0.25f; } },
+        { "x past the unit", [](Entity *o) { o->x += 0.5f; } },
+        { "y", [](Entity *o) { o->y -= 7.0f; } },
+        { "facing", [](Entity *o) { o->facing = 1 - o->facing; } },
+        { "frame without attack box", [](Entity *o) { o->frame = 1; } },
+        { "frame", [](Entity *o) { o->frame = 2; } },
+        { "action", [](Entity *o) { o->action = 2; } },
+        { "kind", [](Entity *o) { o->type = OBJ_BOMBER; } },
+        { "frame past the last", [](Entity *o) { o->frame = 3; } },
+    };
+    collide_BeginPass();
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.name);
+        c.apply(e);
+        for (int twice = 0; twice < 2; twice++) {
+            const PoseBoxes *p = collide_PoseOf(e);
+            BodyBox body = {}, attack = {};
+            bool hasBody = collide_BodyBoxAt(e, e->x, e->y, &body);
+            const SpriteFrame *f = frames_Get(e->type, e->action, e->frame);
+            bool hasAttack = f && f->attackBox.present;
+            if (hasAttack) {
+                int32_t bx = (int32_t)e->x, by = (int32_t)e->y;
+                attack = { bx + (e->facing ? f->attackBox.x1Mirrored : f->attackBox.x1),
+                           bx + (e->facing ? f->attackBox.x2Mirrored : f->attackBox.x2), by + f->attackBox.y1,
+                           by + f->attackBox.y2 };
+            }
+            ASSERT_EQ(p->hasBody, hasBody);
+            ASSERT_EQ(p->hasAttack, hasAttack);
+            if (hasBody) { EXPECT_TRUE(SameBox(p->body, body)); }
+            if (hasAttack) { EXPECT_TRUE(SameBox(p->attack, attack)); }
+        }
+    }
+    // A frame table changed between passes is read again by the next one.
+    e->frame = 0;
+    collide_EndPass();
+    frames.Set(OBJ_BOMBER, 2, 1, SpriteFrame{});
+    collide_BeginPass();
+    EXPECT_FALSE(collide_PoseOf(e)->hasBody);
+    collide_EndPass();
+    entityArray = savedArray;
+    entityCount = savedCount;
+}
+
+// The reach box holds every edge of every body and attack box of the kind,
+// either facing; outside a pass there is none, and a kind without boxes says so.
+TEST_F(MotionTest, ReachBoxHoldsEveryBoxOfTheKind)
+{
+    Entity *e = Walker(3, OBJ_STABBY, 1000.75f, 700.0f);
+    KindFrames(frames, OBJ_STABBY);
+    BodyBox reach;
+    bool empty = true;
+    EXPECT_FALSE(collide_ReachOf(e, &reach, &empty)) << "outside a pass";
+    EXPECT_FALSE(empty);
+    collide_BeginPass();
+    ASSERT_TRUE(collide_ReachOf(e, &reach, &empty));
+    for (int action = 1; action <= 2; action++)
+        for (int frame = 0; frame < 3; frame++)
+            for (int facing = 0; facing < 2; facing++) {
+                e->action = action;
+                e->frame = frame;
+                e->facing = facing;
+                const PoseBoxes *p = collide_PoseOf(e);
+                ASSERT_TRUE(p->hasBody);
+                for (const BodyBox *b : { &p->body, p->hasAttack ? &p->attack : &p->body }) {
+                    EXPECT_GE(b->left, reach.left);
+                    EXPECT_LE(b->right, reach.right);
+                    EXPECT_GE(b->right, reach.left);
+                    EXPECT_LE(b->left, reach.right);
+                    EXPECT_GE(b->top, reach.top);
+                    EXPECT_LE(b->bottom, reach.bottom);
+                }
+            }
+    // The widest box reaches the bound: it is not wider than it must be.
+    EXPECT_EQ(reach.left, 1000 - 102);
+    EXPECT_EQ(reach.right, 1000 + 102);
+    EXPECT_EQ(reach.top, 700 - 80);
+    EXPECT_EQ(reach.bottom, 700 - 1);
+    Entity *d = Walker(4, OBJ_DOOR_V, 50.0f, 50.0f);
+    for (int a = 0; a < AN_ACTION_MAX; a++) frames.Set(OBJ_DOOR_V, a, 2, SpriteFrame{});
+    collide_EndPass();
+    collide_BeginPass();
+    EXPECT_FALSE(collide_ReachOf(d, &reach, &empty));
+    EXPECT_TRUE(empty) << "a kind without boxes";
+    collide_EndPass();
+}
+
+// A crowd tested through reach boxes stops the walker on the same member as
+// the chain does, with the same speeds, for walkers all around and inside it.
+TEST_F(MotionTest, CrowdThroughReachBoxesStopsOnTheSameMemberAsTheChain)
+{
+    static Entity crowd[24];
+    static int fresh;
+    motionHooks.swingIsFresh = [](const Entity *a, const Entity *) { return (int32_t)((a->id + fresh) % 3 != 0); };
+    Entity *e = Walker(0, OBJ_SHAMBLER, 0.0f, 300.0f);
+    KindFrames(frames, OBJ_SHAMBLER);
+    int checked = 0, stopped = 0;
+    for (int round = 0; round < 3; round++) {
+        fresh = round;
+        for (int i = 0; i < 24; i++) {
+            Entity &o = crowd[i];
+            o = Entity{};
+            o.id = 8 + i;
+            o.type = i % 5 == 4 ? OBJ_FLOOR_SWITCH : OBJ_SHAMBLER;
+            o.health = 100;
+            o.action = 1 + (i + round) % 2;
+            o.frame = (i * 7 + round) % 3;
+            o.facing = (i / 2 + round) % 2;
+            o.x = 120.0f + 37.5f * (float)i - 9.0f * (float)round;
+            o.y = 300.0f + (float)((i * 13) % 5 - 2) * 40.0f;
+            o.onIce = i % 4 == 1;
+            o.chainNext = i + 1 < 24 ? &crowd[i + 1] : nullptr;
+        }
+        // Heights where its body's top or bottom lies on a member's bound.
+        for (float y : { 300.0f, 319.0f, 261.0f })
+        for (float x = 40.0f; x < 1100.0f; x += 1.0f) {
+            for (float vx : { 3.0f, -3.0f }) {
+                for (int facing = 0; facing < 2; facing++) {
+                    Entity saved[24];
+                    memcpy(saved, crowd, sizeof saved);
+                    e->x = x;
+                    e->y = y;
+                    e->vx = vx;
+                    e->facing = facing;
+                    e->onIce = 0;
+                    int32_t byChain = actor_CollideBodies(e, &crowd[0]);
+                    float eVx = e->vx;
+                    Entity after[24];
+                    memcpy(after, crowd, sizeof after);
+                    memcpy(crowd, saved, sizeof saved);
+                    e->vx = vx;
+
+                    collide_BeginPass();
+                    BodyProbe probes[24];
+                    for (int i = 0; i < 24; i++) {
+                        probes[i] = BodyProbe{};
+                        probes[i].o = &crowd[i];
+                        probes[i].kind = crowd[i].type;
+                        probes[i].baseX = (int32_t)crowd[i].x;
+                        probes[i].baseY = (int32_t)crowd[i].y;
+                        // Every other round through the one-by-one reach, which must agree.
+                        if (round == 1) {
+                            bool empty;
+                            probes[i].hasReach = collide_ReachOf(&crowd[i], &probes[i].reach, &empty);
+                        }
+                    }
+                    if (round != 1) collide_ReachProbes(probes, 24);
+                    int32_t byProbes = actor_CollideProbes(e, probes, 24);
+                    collide_EndPass();
+                    ASSERT_EQ(byProbes, byChain) << "walker at " << x << "," << y << " vx " << vx << " facing " << facing;
+                    ASSERT_EQ(e->vx, eVx);
+                    for (int i = 0; i < 24; i++) ASSERT_EQ(crowd[i].vx, after[i].vx) << "member " << i;
+                    checked++;
+                    stopped += byChain;
+                }
+            }
+        }
+    }
+    EXPECT_GT(stopped, checked / 10) << "the walker meets the crowd often enough for the test to mean something";
+    EXPECT_LT(stopped, checked);
+}

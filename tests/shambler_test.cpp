@@ -568,6 +568,69 @@ TEST_F(ShamblerTest, PatrolTurnsAtWallsAndAtOtherBodies)
     EXPECT_LT(c->x, (MAP_W - 1) * 32.0f - 20.0f) << "the wall on the right sent it back";
 }
 
+// In a crowd (where the reach boxes pass the far bodies by) only a body on
+// the side it walks to turns it, wherever that body stands in the walk.
+TEST_F(ShamblerTest, PatrolInACrowdTurnsOnlyForABodyOnItsWaySide)
+{
+    PlaceGirl(100.0f, GROUND - 2000.0f);
+    static Entity crowd[16];
+    // The farthest standing shambler on its right whose body still meets its own.
+    Entity probe = {};
+    probe.type = OBJ_SHAMBLER;
+    level_ApplyLoadStats(&probe);
+    probe.y = GROUND;
+    Entity self = probe;
+    self.x = 1200.0f;
+    self.facing = 1;
+    BodyBox mine, theirs;
+    ASSERT_TRUE(collide_BodyBoxAt(&self, self.x, self.y, &mine));
+    float touch = 0.0f;
+    for (float dx = 1.0f; dx < 400.0f; dx += 1.0f) {
+        probe.x = 1200.0f + dx;
+        if (collide_BodyBoxAt(&probe, probe.x, probe.y, &theirs) && theirs.left <= mine.right) touch = dx;
+    }
+    ASSERT_GT(touch, 0.0f);
+    struct Case { const char *name; float blockerDx; int moveX; int expected; } cases[] = {
+        { "body just touching ahead", touch, 1, -1 },
+        { "body just apart ahead", touch + 1.0f, 1, 1 },
+        { "body ahead on the right", 30.0f, 1, -1 },
+        { "body behind on the left", -30.0f, 1, 1 },
+        { "body ahead on the left", -30.0f, -1, 1 },
+        { "body behind on the right", 30.0f, -1, -1 },
+        { "only far bodies", 700.0f, 1, 1 },
+    };
+    for (const Case &c : cases) {
+        for (int first = 0; first < 2; first++) {
+            SCOPED_TRACE(std::string(c.name) + (first ? ", linked first" : ", linked last"));
+            grid_Clear();
+            PlaceGirl(100.0f, GROUND - 2000.0f);
+            Entity *s = Shambler(1, 1200.0f, GROUND, c.moveX > 0 ? 1 : 0);
+            s->moveX = c.moveX;
+            auto add = [&](int i, float x) {
+                Entity &o = crowd[i];
+                o = Entity{};
+                o.id = 8 + i;
+                o.type = OBJ_SHAMBLER;
+                level_ApplyLoadStats(&o);
+                o.x = x;
+                o.y = GROUND;
+                grid_Relink(&o);
+            };
+            // The cell list runs newest first: the blocker is walked first or last.
+            if (!first) add(0, 1200.0f + c.blockerDx);
+            for (int i = 1; i < 16; i++) add(i, 1200.0f + (i % 2 ? 1.0f : -1.0f) * (300.0f + 40.0f * (float)i));
+            if (first) add(0, 1200.0f + c.blockerDx);
+            collide_BeginPass();
+            shambler_Think(s);
+            collide_EndPass();
+            EXPECT_EQ(s->moveX, c.expected);
+            grid_Unlink(s);
+            entity_Remove(s);
+        }
+    }
+    grid_Clear();
+}
+
 // ---- the shared enemy steps ---------------------------------------------------------------
 
 TEST_F(ShamblerTest, BloodSprayTakesThreeDrawsAndPointsAwayFromTheHit)

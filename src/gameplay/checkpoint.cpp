@@ -130,6 +130,7 @@ void level_RestoreCheckpoint()
             e->next = e->prev = nullptr;
             e->gridNext = e->gridPrev = nullptr;
             e->bodyNext = e->bodyPrev = nullptr;
+            e->fixtureNext = e->fixturePrev = nullptr;
         }
         for (int32_t i = 0; i < entityCount; i++) {
             Entity *e = &entityArray[i];

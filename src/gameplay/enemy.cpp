@@ -19,6 +19,7 @@ namespace {
 constexpr float SIN_QUARTER_PI = 0.70710677f;   // sin(pi/4) = cos(pi/4) in single precision
 constexpr int32_t MAX_SUB_STEPS = 4096;         // far above any speed the game reaches
 constexpr int32_t MAX_WALK_BODIES = 4096;       // more fall back to following the chain
+constexpr int32_t FEW_WALK_BODIES = 8;          // up to this many bodies get no reach boxes
 
 // Step state: the body chain of the walker being moved, laid out in chain
 // order, so that each sub-step's body test reads an array instead of
@@ -217,32 +218,50 @@ Entity *enemy_Gather(const Entity *self, float x, float y, uint32_t liveKinds, u
 
 namespace {
 
-// The chain of c whose members are of the door kinds, and the rest; the one
-// gathered chain is split in place, each part keeping the walk order. The
-// bodies also go into walkBodies; their number is returned (it may exceed
-// MAX_WALK_BODIES, and then the array holds only the first ones).
-int32_t splitDoors(Entity *chain, Entity **doors, Entity **bodies)
+// The movement's gather and its split in one walk: the chain
+// enemy_Gather(e, x, y, liveKinds, ENEMY_DOOR_KINDS, heroine) would make,
+// parted into the members of the door kinds and the rest, each part in the
+// walk order, with every chainNext as that gather followed by the split
+// leaves it. The bodies also go into walkBodies; their number is returned
+// (it may exceed MAX_WALK_BODIES, and then the array holds only the first
+// ones). Doors are never live kinds (liveKinds holds none of them).
+int32_t gatherDoorsAndBodies(const Entity *e, float x, float y, uint32_t liveKinds, int32_t heroine, Entity **doors,
+                             Entity **bodies)
 {
     Entity **dt = doors, **bt = bodies;
     int32_t n = 0;
-    for (Entity *o = chain; o;) {
-        Entity *next = o->chainNext;
-        if (ENEMY_DOOR_KINDS & enemy_KindBit(o->type)) {
+    auto visit = [&](Entity *o) {
+        if (o == e || o->type < 0 || o->type >= OBJ_TYPE_COUNT) return false;
+        uint32_t bit = enemy_KindBit(o->type);
+        if (ENEMY_DOOR_KINDS & bit) {
             *dt = o;
             dt = &o->chainNext;
-        } else {
-            *bt = o;
-            bt = &o->chainNext;
-            if (n < MAX_WALK_BODIES) {
-                walkBodies[n].o = o;
-                walkBodies[n].known = 0;
-            }
-            n++;
+            return false;
         }
-        o = next;
-    }
+        bool take = o->type == OBJ_GIRL ? heroine && o->health > 0 : (liveKinds & bit) && o->health > 0;
+        if (!take) return false;
+        *bt = o;
+        bt = &o->chainNext;
+        if (n < MAX_WALK_BODIES) {
+            BodyProbe &p = walkBodies[n];
+            p.o = o;
+            p.kind = o->type;
+            p.baseX = math_TruncF(o->x);
+            p.baseY = math_TruncF(o->y);
+            p.known = 0;
+            p.hasReach = 0;
+        }
+        n++;
+        return false;
+    };
+    int32_t cx = grid_CellOf(x), cy = grid_CellOf(y);
+    if (((liveKinds | ENEMY_DOOR_KINDS) & ~GRID_BODY_KINDS) == 0) enemy_EachBodyNeighbour(cx, cy, visit);
+    else enemy_EachNeighbour(cx, cy, visit);
     *dt = nullptr;
     *bt = nullptr;
+    // A crowd is worth the reach boxes (their kinds' bounds cost a look at
+    // every frame once a pass); a few bodies are tested as they are.
+    if (n > FEW_WALK_BODIES) collide_ReachProbes(walkBodies, n < MAX_WALK_BODIES ? n : MAX_WALK_BODIES);
     return n;
 }
 
@@ -263,10 +282,9 @@ bool enemy_MoveWalker(Entity *e, EnemyWork *w, const EnemyMoveRules *rules)
 
     // Doors are taken whatever their health; the bodies only while alive.
     // Doors are never live kinds, so one gather splits into two chains.
-    Entity *all = enemy_Gather(e, w->x, w->y, rules->liveKinds & ~ENEMY_DOOR_KINDS, ENEMY_DOOR_KINDS,
-                               rules->heroineIsBody);
     Entity *doors, *bodies;
-    int32_t bodyCount = splitDoors(all, &doors, &bodies);
+    int32_t bodyCount = gatherDoorsAndBodies(e, w->x, w->y, rules->liveKinds & ~ENEMY_DOOR_KINDS,
+                                             rules->heroineIsBody, &doors, &bodies);
     // The array stands for the chain while nothing can relink, move or
     // re-pose its members between the sub-steps: no hook runs (the body
     // test changes only their speeds), and it holds every member.

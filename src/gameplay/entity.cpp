@@ -9,6 +9,51 @@ int32_t entityCount = 0;
 Entity *entityLists[OBJ_TYPE_COUNT];
 Entity *entityGrid[GRID_CELLS * GRID_CELLS];
 Entity *entityBodyGrid[GRID_CELLS * GRID_CELLS];
+Entity *entityFixtureGrid[GRID_CELLS * GRID_CELLS];
+
+// The sublists of a cell beside its cell list: each holds the cell's
+// entities of some kinds, in the cell list's order. Both take a linked
+// entity at their head, so the order is kept by construction.
+namespace {
+
+struct Sublist {
+    Entity *Entity::*next;
+    Entity *Entity::*prev;
+    Entity **(*cell)(int cx, int cy);
+    bool (*holds)(int32_t type);
+};
+
+const Sublist sublists[] = {
+    { &Entity::bodyNext, &Entity::bodyPrev, grid_BodyCell, grid_IsBodyKind },
+    { &Entity::fixtureNext, &Entity::fixturePrev, grid_FixtureCell, grid_IsFixtureKind },
+};
+
+// Out by its own links, whatever the entity's kind is now.
+void sublistUnlink(const Sublist &l, Entity *e)
+{
+    Entity *next = e->*l.next, *prev = e->*l.prev;
+    if (next) next->*l.prev = prev;
+    if (prev) {
+        prev->*l.next = next;
+    } else {
+        Entity **head = l.cell(e->cellX, e->cellY);
+        if (head && *head == e) *head = next;
+    }
+    e->*l.next = nullptr;
+    e->*l.prev = nullptr;
+}
+
+void sublistPush(const Sublist &l, Entity *e, int cx, int cy)
+{
+    if (!l.holds(e->type)) return;
+    Entity **head = l.cell(cx, cy);
+    e->*l.next = *head;
+    e->*l.prev = nullptr;
+    if (*head) (*head)->*l.prev = e;
+    *head = e;
+}
+
+} // namespace
 Entity *girl = nullptr;
 Entity  entityPrev;
 Entity  girlAtLoad;
@@ -25,16 +70,7 @@ void grid_Unlink(Entity *e)
     }
     e->gridNext = nullptr;
     e->gridPrev = nullptr;
-    // Out of the body list by its links, whatever its kind is now.
-    if (e->bodyNext) e->bodyNext->bodyPrev = e->bodyPrev;
-    if (e->bodyPrev) {
-        e->bodyPrev->bodyNext = e->bodyNext;
-    } else {
-        Entity **head = grid_BodyCell(e->cellX, e->cellY);
-        if (head && *head == e) *head = e->bodyNext;
-    }
-    e->bodyNext = nullptr;
-    e->bodyPrev = nullptr;
+    for (const Sublist &l : sublists) sublistUnlink(l, e);
 }
 
 void grid_Relink(Entity *e)
@@ -50,21 +86,14 @@ void grid_Relink(Entity *e)
     *head = e;
     e->cellX = cx;
     e->cellY = cy;
-    // Both lists take a linked entity at their head, so the body list stays
-    // its cell list with the passive kinds left out, in the same order.
-    if (grid_IsBodyKind(e->type)) {
-        Entity **bodies = grid_BodyCell(cx, cy);
-        e->bodyNext = *bodies;
-        e->bodyPrev = nullptr;
-        if (*bodies) (*bodies)->bodyPrev = e;
-        *bodies = e;
-    }
+    for (const Sublist &l : sublists) sublistPush(l, e, cx, cy);
 }
 
 void grid_Clear()
 {
     memset(entityGrid, 0, sizeof entityGrid);
     memset(entityBodyGrid, 0, sizeof entityBodyGrid);
+    memset(entityFixtureGrid, 0, sizeof entityFixtureGrid);
     memset(entityLists, 0, sizeof entityLists);
 }
 

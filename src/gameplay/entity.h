@@ -59,6 +59,12 @@ struct Entity {
     int32_t active;            // awake; enemies' think steps do nothing while 0
     int32_t id;                // index in entityArray; indexes attackSerial and hitLog
     int32_t type;              // ObjectType
+    // Derived, never state of its own: the next entity of its cell's body
+    // list (see GRID_PASSIVE_KINDS), kept by grid_Relink and grid_Unlink
+    // beside the cell list; placed beside the kind and the position, which
+    // the walks of that list read with it. Replays and checkpoints leave it
+    // out, as they do the other derived links at the end of the record.
+    Entity *bodyNext;
     Entity *refBody;           // heroine: platform dropped through; impaled bodies: the spikes holding them
     float   x, y;              // position (frame boxes are relative to the truncated position)
     float   prevX, prevY;      // position at the start of the update
@@ -139,10 +145,10 @@ struct Entity {
     int32_t comboTimer;
     int32_t stateFlag;
     int32_t kickedByGirl;
-    // Derived, never state of its own: the body list of its cell (see
-    // GRID_PASSIVE_KINDS), kept by grid_Relink and grid_Unlink beside the
-    // cell list and rebuilt with it; replays and checkpoints leave it out.
-    Entity *bodyNext, *bodyPrev;
+    // Derived like bodyNext: its back link, and the fixture list's links
+    // (GRID_FIXTURE_KINDS).
+    Entity *bodyPrev;
+    Entity *fixtureNext, *fixturePrev;
 };
 
 // Level state: built by the level start, rebuilt by a checkpoint restore.
@@ -154,6 +160,8 @@ extern Entity *entityGrid[GRID_CELLS * GRID_CELLS]; // head of each cell (cellY 
 // list's order: the neighbourhood walks of the movement, the contact model
 // and the enemies, which never take a passive kind, pass the rest unseen.
 extern Entity *entityBodyGrid[GRID_CELLS * GRID_CELLS];
+// And holding only the doors and platforms, for the contact model's walks.
+extern Entity *entityFixtureGrid[GRID_CELLS * GRID_CELLS];
 extern Entity *girl;                              // the heroine
 extern Entity  entityPrev;                        // scratch copy of the entity being updated
 extern Entity  girlAtLoad;                        // the heroine as built, action 39
@@ -194,6 +202,19 @@ inline Entity **grid_BodyCell(int cx, int cy)
 {
     if (!grid_CellInside(cx, cy)) return nullptr;
     return &entityBodyGrid[cy * GRID_CELLS + cx];
+}
+// Doors and platforms: what the contact model senses besides tiles.
+constexpr uint32_t GRID_FIXTURE_KINDS = (1u << OBJ_BREAKABLE_DOOR) | (1u << OBJ_DOOR_V) | (1u << OBJ_DOOR_H) |
+                                        (1u << OBJ_DOOR_H_BACK) | (1u << OBJ_PLATFORM);
+inline bool grid_IsFixtureKind(int32_t type)
+{
+    return type >= 0 && type < OBJ_TYPE_COUNT && ((GRID_FIXTURE_KINDS >> (uint32_t)type) & 1u);
+}
+// The head of a cell's fixture list, or null outside the grid.
+inline Entity **grid_FixtureCell(int cx, int cy)
+{
+    if (!grid_CellInside(cx, cy)) return nullptr;
+    return &entityFixtureGrid[cy * GRID_CELLS + cx];
 }
 void grid_Unlink(Entity *e);                      // out of its cell list
 void grid_Relink(Entity *e);                      // into the cell of its current position

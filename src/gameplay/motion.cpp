@@ -9,6 +9,7 @@
 #include "gameplay/motion.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "gameplay/world.h"
 #include "graphics/frames.h"
@@ -131,12 +132,25 @@ bool forCells(int cx0, int cy0, int cx1, int cy1, Fn fn)
     return false;
 }
 
+// The doors and platforms of the 2 x 2 block nearest (x, y), in the same
+// order: every walk of this block looks for those kinds alone.
 template <typename Fn>
 bool forNear2x2(float x, float y, Fn fn)
 {
     int cx0, cy0;
     grid_Near2x2(x, y, &cx0, &cy0);
-    return forCells(cx0, cy0, cx0 + 1, cy0 + 1, fn);
+    for (int cy = cy0; cy <= cy0 + 1; cy++) {
+        for (int cx = cx0; cx <= cx0 + 1; cx++) {
+            Entity **head = grid_FixtureCell(cx, cy);
+            if (!head) continue;
+            for (Entity *o = *head; o; ) {
+                Entity *next = o->fixtureNext;
+                if (fn(o)) return true;
+                o = next;
+            }
+        }
+    }
+    return false;
 }
 
 // ---- Spike rules ----------------------------------------------------------
@@ -226,7 +240,7 @@ void senseBodies(Entity *e, const BodyBox &b, Entity *chain)
         if (o == e) continue;
         if (isDoorTop(o->type) && e->type != OBJ_DASHER) continue;   // door tops come later
         BodyBox ob;
-        if (!collide_BodyBoxAt(o, o->x, o->y, &ob)) continue;
+        if (!collide_BodyBoxHere(o, &ob)) continue;
         if (b.top <= ob.bottom && b.bottom >= ob.top) {
             if (b.left <= ob.left) {
                 if (b.right + 1 >= ob.left) c[CONTACT_RIGHT_TOUCH] = 1;
@@ -317,7 +331,7 @@ void senseEmbedded(Entity *e, const BodyBox &b, Entity *chain)
         }
         for (Entity *o = chain; o; o = o->chainNext) {
             BodyBox ob;
-            if (o == e || !collide_BodyBoxAt(o, o->x, o->y, &ob)) continue;
+            if (o == e || !collide_BodyBoxHere(o, &ob)) continue;
             if (pointInBox(px[i], py[i], ob)) {
                 e->embedded[i] = 1;
                 break;
@@ -333,7 +347,7 @@ bool senseDoorTops(Entity *e, const BodyBox &b, float x, float y)
     forNear2x2(x, y, [&](Entity *d) {
         if (d == e || !isDoorTop(d->type)) return false;
         BodyBox db;
-        if (!collide_BodyBoxAt(d, d->x, d->y, &db)) return false;
+        if (!collide_BodyBoxHere(d, &db)) return false;
         if (!(b.left <= db.right && b.right >= db.left)) return false;
         if (b.bottom + 4 >= db.top + 5 && b.bottom + 4 <= db.bottom) {
             e->platform = nullptr;
@@ -441,6 +455,165 @@ bool collide_BodyBoxAt(const Entity *e, float x, float y, BodyBox *out)
 bool collide_BoxesMeet(const BodyBox &a, const BodyBox &b)
 {
     return a.left <= b.right && a.right >= b.left && a.top <= b.bottom && a.bottom >= b.top;
+}
+
+namespace {
+
+// One entity's pose as last worked out, with what it was worked out from.
+struct PoseMemo {
+    const Entity *owner;
+    uint32_t pass;
+    uint32_t xBits, yBits;
+    int32_t type, action, frame, facing;
+    PoseBoxes boxes;
+};
+
+// Step state: the kept poses by entity id, valid for the pass numbered
+// posePass while posePassOpen; poseScratch answers outside a pass and for
+// records outside entityArray.
+PoseMemo poseMemo[MAX_LEVEL_ENTITIES];
+uint32_t posePass = 0;
+bool posePassOpen = false;
+PoseBoxes poseScratch;
+
+uint32_t floatBits(float v)
+{
+    uint32_t w;
+    memcpy(&w, &v, sizeof w);
+    return w;
+}
+
+void workOutPose(const Entity *e, PoseBoxes *p)
+{
+    const SpriteFrame *f = frameOf(e);
+    p->hasBody = f && frameBox(f->bodyBox, e, e->x, e->y, &p->body);
+    p->hasAttack = f && frameBox(f->attackBox, e, e->x, e->y, &p->attack);
+}
+
+} // namespace
+
+void collide_BeginPass()
+{
+    posePass += 1;
+    if (posePass == 0) {
+        // After 2^32 passes the numbers come round: no old entry may match.
+        memset(poseMemo, 0, sizeof poseMemo);
+        posePass = 1;
+    }
+    posePassOpen = true;
+}
+
+void collide_EndPass() { posePassOpen = false; }
+
+namespace {
+
+// Step state: the offsets that bound every box of a kind's frames, worked
+// out at the kind's first use in a pass (reachPass says which pass).
+struct KindReach {
+    uint32_t pass;
+    bool any;
+    int32_t minX, maxX, minY, maxY;
+};
+KindReach kindReach[OBJ_TYPE_COUNT];
+
+void widenBy(KindReach &k, const FrameBox &b)
+{
+    if (!b.present) return;
+    const int32_t xs[4] = { b.x1, b.x2, b.x1Mirrored, b.x2Mirrored };
+    for (int32_t x : xs) {
+        if (!k.any || x < k.minX) k.minX = x;
+        if (!k.any || x > k.maxX) k.maxX = x;
+        k.any = true;
+    }
+    k.minY = math_MinI(k.minY, math_MinI(b.y1, b.y2));
+    k.maxY = math_MaxI(k.maxY, math_MaxI(b.y1, b.y2));
+}
+
+const KindReach &reachOfKind(int32_t type)
+{
+    KindReach &k = kindReach[type];
+    if (k.pass == posePass) return k;
+    k.pass = posePass;
+    k.any = false;
+    k.minX = k.maxX = 0;
+    k.minY = INT32_MAX;
+    k.maxY = INT32_MIN;
+    for (int32_t a = 0; a < AN_ACTION_MAX; a++) {
+        int32_t i = type * AN_ACTION_MAX + a;
+        const SpriteFrame *frames = frameTable[i];
+        if (!frames) continue;
+        for (int32_t f = 0; f < frameCounts[i]; f++) {
+            widenBy(k, frames[f].bodyBox);
+            widenBy(k, frames[f].attackBox);
+        }
+    }
+    return k;
+}
+
+} // namespace
+
+bool collide_ReachOf(const Entity *e, BodyBox *out, bool *empty)
+{
+    *empty = false;
+    if (!posePassOpen || e->type < 0 || e->type >= OBJ_TYPE_COUNT) return false;
+    const KindReach &k = reachOfKind(e->type);
+    if (!k.any) {
+        *empty = true;
+        return false;
+    }
+    // Edges are placed with math_EdgeAt, which keeps the order of offsets,
+    // so the extreme offsets bound every edge.
+    int32_t bx = math_TruncF(e->x), by = math_TruncF(e->y);
+    out->left = math_EdgeAt(bx, k.minX);
+    out->right = math_EdgeAt(bx, k.maxX);
+    out->top = math_EdgeAt(by, k.minY);
+    out->bottom = math_EdgeAt(by, k.maxY);
+    return true;
+}
+
+void collide_ReachProbes(BodyProbe *probes, int32_t count)
+{
+    int32_t lastKind = -1;
+    const KindReach *k = nullptr;
+    for (int32_t i = 0; i < count; i++) {
+        BodyProbe &p = probes[i];
+        p.hasReach = 0;
+        if (!posePassOpen || p.kind < 0 || p.kind >= OBJ_TYPE_COUNT) continue;
+        if (p.kind != lastKind) {
+            k = &reachOfKind(p.kind);
+            lastKind = p.kind;
+        }
+        if (!k->any) continue;
+        p.reach.left = math_EdgeAt(p.baseX, k->minX);
+        p.reach.right = math_EdgeAt(p.baseX, k->maxX);
+        p.reach.top = math_EdgeAt(p.baseY, k->minY);
+        p.reach.bottom = math_EdgeAt(p.baseY, k->maxY);
+        p.hasReach = 1;
+    }
+}
+
+const PoseBoxes *collide_PoseOf(const Entity *e)
+{
+    int32_t id = e->id;
+    if (!posePassOpen || id < 0 || id >= MAX_LEVEL_ENTITIES || id >= entityCount || e != &entityArray[id]) {
+        workOutPose(e, &poseScratch);
+        return &poseScratch;
+    }
+    PoseMemo &m = poseMemo[id];
+    uint32_t xb = floatBits(e->x), yb = floatBits(e->y);
+    if (m.owner != e || m.pass != posePass || m.xBits != xb || m.yBits != yb || m.type != e->type ||
+        m.action != e->action || m.frame != e->frame || m.facing != e->facing) {
+        m.owner = e;
+        m.pass = posePass;
+        m.xBits = xb;
+        m.yBits = yb;
+        m.type = e->type;
+        m.action = e->action;
+        m.frame = e->frame;
+        m.facing = e->facing;
+        workOutPose(e, &m.boxes);
+    }
+    return &m.boxes;
 }
 
 // ---- Horizontal speed -------------------------------------------------------
@@ -570,10 +743,10 @@ void girl_StartJump(Entity *e)
     e->action = ACT_FALL;
     BodyBox b;
     bool blocked = false;
-    if (collide_BodyBoxAt(e, e->x, e->y, &b)) {
+    if (collide_BodyBoxHere(e, &b)) {
         blocked = forNear2x2(e->x, e->y, [&](Entity *d) {
             BodyBox db;
-            return d != e && isDoorTop(d->type) && collide_BodyBoxAt(d, d->x, d->y, &db) &&
+            return d != e && isDoorTop(d->type) && collide_BodyBoxHere(d, &db) &&
                    collide_BoxesMeet(b, db);
         });
         int32_t row = cellOf(b.bottom + 1);
@@ -1029,7 +1202,7 @@ int32_t actor_CollideBodies(Entity *e, Entity *chain)
 {
     BodyBox eb;
     // Without a body of its own nothing meets it: every member is passed by.
-    if (!collide_BodyBoxAt(e, e->x, e->y, &eb)) return 0;
+    if (!collide_BodyBoxHere(e, &eb)) return 0;
     for (Entity *o = chain; o; o = o->chainNext) {
         if (collideBody(e, eb, o)) return 1;
     }
@@ -1039,17 +1212,26 @@ int32_t actor_CollideBodies(Entity *e, Entity *chain)
 int32_t actor_CollideProbes(Entity *e, BodyProbe *probes, int32_t count)
 {
     BodyBox eb;
-    if (!collide_BodyBoxAt(e, e->x, e->y, &eb)) return 0;
+    if (!collide_BodyBoxHere(e, &eb)) return 0;
     for (int32_t i = 0; i < count; i++) {
         BodyProbe &p = probes[i];
         Entity *o = p.o;
+        // Out of reach: neither box of o can meet eb, and nothing below
+        // changes anything for a member whose boxes miss it.
+        if (p.hasReach && collide_ReachMisses(p.reach, eb)) continue;
         if (!p.known) {
             // The tests of collideBody that depend on o alone.
             p.known = 1;
             p.skip = o == e || o->type == OBJ_FLOOR_SWITCH || o->type == OBJ_WALL_SWITCH;
-            const SpriteFrame *f = p.skip ? nullptr : frameOf(o);
-            p.hasAttack = f && frameBox(f->attackBox, o, o->x, o->y, &p.attack) && p.attack.left <= p.attack.right;
-            p.hasBody = f && frameBox(f->bodyBox, o, o->x, o->y, &p.body);
+            if (!p.skip) {
+                const PoseBoxes *pose = collide_PoseOf(o);
+                p.attack = pose->attack;
+                p.body = pose->body;
+                p.hasAttack = pose->hasAttack && p.attack.left <= p.attack.right;
+                p.hasBody = pose->hasBody;
+            } else {
+                p.hasAttack = p.hasBody = 0;
+            }
         }
         if (p.skip) continue;
         if (p.hasAttack && motionHooks.swingIsFresh && motionHooks.swingIsFresh(o, e) &&
@@ -1077,7 +1259,7 @@ int32_t actor_CollideProbes(Entity *e, BodyProbe *probes, int32_t count)
 int32_t actor_BowlOver(Entity *e, const MoveRecord *rec)
 {
     BodyBox eb;
-    if (!collide_BodyBoxAt(e, e->x, e->y, &eb)) return 0;
+    if (!collide_BodyBoxHere(e, &eb)) return 0;
     float vx = rec->vx;
     float vy = rec->vy;
     int cx = grid_CellOf(e->x), cy = grid_CellOf(e->y);
@@ -1088,7 +1270,7 @@ int32_t actor_BowlOver(Entity *e, const MoveRecord *rec)
         if (v->health <= 0 || v->action == ACT_KNOCKED_BACK || v->action == ACT_THROWN) return false;
         bool toward = (v->x < e->x && vx < 0.0f) || (v->x > e->x && vx > 0.0f) || v->x == e->x;
         BodyBox vb;
-        if (!toward || !collide_BodyBoxAt(v, v->x, v->y, &vb) || !collide_BoxesMeet(eb, vb)) return false;
+        if (!toward || !collide_BodyBoxHere(v, &vb) || !collide_BoxesMeet(eb, vb)) return false;
 
         if (v->type == OBJ_SHAMBLER && v->param == 1) v->param = 0;   // dormant: woken
         if (v->type == OBJ_BOMBER && v->stun <= 0 && v->stateTimer == 0) {
@@ -1193,7 +1375,7 @@ void actor_ProbeTiles(Entity *e, int32_t *left, int32_t *right, int32_t *below, 
 {
     *left = *right = *below = *above = 0;
     BodyBox b;
-    if (!collide_BodyBoxAt(e, e->x, e->y, &b)) return;
+    if (!collide_BodyBoxHere(e, &b)) return;
     int32_t reach = math_TruncF(e->maxSpeed);
     if (reach < 0) reach = 0;
     if (reach > 1024) reach = 1024;   // a probe never looks further than a few cells

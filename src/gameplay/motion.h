@@ -48,6 +48,37 @@ enum {
 // False when the frame has no body box.
 bool collide_BodyBoxAt(const Entity *e, float x, float y, BodyBox *out);
 bool collide_BoxesMeet(const BodyBox &a, const BodyBox &b);   // intersect, edges inclusive
+// The body and attack boxes of e's current pose at its own position, as
+// collide_BodyBoxAt(e, e->x, e->y) would give them (the attack box from the
+// attack frame box the same way). Between collide_BeginPass and
+// collide_EndPass each is worked out once per pose of an entity of
+// entityArray and kept until its position, kind, action, frame or facing
+// changes; the frame tables must not change in between.
+struct PoseBoxes {
+    BodyBox body, attack;
+    bool hasBody, hasAttack;
+};
+const PoseBoxes *collide_PoseOf(const Entity *e);
+// collide_BodyBoxAt(e, e->x, e->y, out) through collide_PoseOf.
+inline bool collide_BodyBoxHere(const Entity *e, BodyBox *out)
+{
+    const PoseBoxes *p = collide_PoseOf(e);
+    if (p->hasBody) *out = p->body;
+    return p->hasBody;
+}
+void collide_BeginPass();   // a world pass starts: every kept pose is forgotten
+void collide_EndPass();     // boxes are worked out afresh at every call again
+// Within a pass: a box, placed at e's truncated position, that holds every
+// edge of every body and attack box any frame of e's kind can give it, so
+// that a walk can pass by an entity this box shows out of reach without
+// reading its pose. False outside a pass, for kinds outside the object
+// kinds, and when the kind has no box at all (*empty then says which).
+bool collide_ReachOf(const Entity *e, BodyBox *out, bool *empty);
+// A reach box that cannot meet b (collide_BoxesMeet of b and any box inside it is false).
+inline bool collide_ReachMisses(const BodyBox &reach, const BodyBox &b)
+{
+    return reach.right < b.left || reach.left > b.right || reach.bottom < b.top || reach.top > b.bottom;
+}
 
 // Horizontal speed; v is the caller's working speed.
 void move_Accelerate(float *v, Entity *e);   // toward the latched x intent, capped
@@ -87,9 +118,15 @@ int32_t actor_CollideBodies(Entity *e, Entity *chain);
 // caller that tests one unchanging chain at several sub-steps.
 struct BodyProbe {
     Entity *o;
+    int32_t kind, baseX, baseY;   // o's kind and truncated position, for collide_ReachProbes
     BodyBox attack, body;
-    uint8_t known, skip, hasAttack, hasBody;
+    BodyBox reach;                // see collide_ReachOf; used while hasReach
+    uint8_t known, skip, hasAttack, hasBody, hasReach;
 };
+// Within a pass: each probe's reach box from its kind, baseX and baseY, as
+// collide_ReachOf would give it for its member (hasReach 0 where that has
+// none); outside a pass every hasReach is 0.
+void collide_ReachProbes(BodyProbe *probes, int32_t count);
 // actor_CollideBodies over the chain's members laid out in chain order, while
 // none of them moves, changes frame or facing between the calls.
 int32_t actor_CollideProbes(Entity *e, BodyProbe *probes, int32_t count);

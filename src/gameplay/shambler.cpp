@@ -128,22 +128,39 @@ int32_t clampGrid(int32_t c)
 struct PatrolCtx {
     const Entity *self;
     BodyBox box;
-    bool blockLeft, blockRight;
+    int32_t lo, hi, top, bottom;   // the box's x and y extents, whichever way its edges lie
+    bool wantRight;                // the side whose block the patrol reads: right of it (else left)
+    bool blocked;
+    int32_t seen;                  // bodies met; past a few, the reach boxes pass the far ones by
 };
 
+constexpr int32_t FEW_PATROL_BODIES = 8;
+
+// A body of the blocking kinds overlapping the patrol box on the side that
+// is read stops the walk: the answer cannot change after it.
 bool patrolVisit(Entity *o, void *p)
 {
     PatrolCtx *c = (PatrolCtx *)p;
+    // The tests go from what lies beside the kind and the position in the
+    // record to what lies farther; each only passes a body by.
     if (o == c->self) return false;
-    bool kind = (o->type == OBJ_SHAMBLER && o->health > 0) || (PATROL_ANY_KINDS & enemy_KindBit(o->type));
-    if (!kind || o->type == OBJ_GIRL) return false;
+    if (o->type != OBJ_SHAMBLER && !(PATROL_ANY_KINDS & enemy_KindBit(o->type))) return false;
+    if ((o->x >= c->self->x) != c->wantRight) return false;
+    BodyBox reach;
+    bool empty = false;
+    if (++c->seen > FEW_PATROL_BODIES && collide_ReachOf(o, &reach, &empty)) {
+        // Spans wholly outside the box's extents overlap nothing of it.
+        if (reach.right < c->lo || reach.left > c->hi || reach.bottom < c->top || reach.top > c->bottom) return false;
+    } else if (empty) {
+        return false;
+    }
+    if (o->type == OBJ_SHAMBLER && o->health <= 0) return false;
     BodyBox ob;
-    if (!collide_BodyBoxAt(o, o->x, o->y, &ob)) return false;
+    if (!collide_BodyBoxHere(o, &ob)) return false;
     if (!spansOverlap(c->box.left, c->box.right, ob.left, ob.right)) return false;
     if (!spansOverlap(c->box.top, c->box.bottom, ob.top, ob.bottom)) return false;
-    if (o->x >= c->self->x) c->blockRight = true;
-    else c->blockLeft = true;
-    return false;
+    c->blocked = true;
+    return true;
 }
 
 // Foot rule: no walking off a ledge.
@@ -155,12 +172,23 @@ void footRule(Entity *s)
 
 void patrol(Entity *s)
 {
-    PatrolCtx c = { s, {}, false, false };
-    if (collide_BodyBoxAt(s, s->x, s->y, &c.box))
-        enemy_EachBodyNeighbour(grid_CellOf(s->x), grid_CellOf(s->y), [&c](Entity *o) { return patrolVisit(o, &c); });
+    // Only a block on the side it walks to is read, and only when no wall
+    // touch there turns it already: the bodies are searched for that alone.
     const int32_t *t = s->contacts;
-    if (s->moveX == 1 && (t[CONTACT_RIGHT_TOUCH] || c.blockRight)) s->moveX = -1;
-    else if (s->moveX == -1 && (t[CONTACT_LEFT_TOUCH] || c.blockLeft)) s->moveX = 1;
+    bool readRight = s->moveX == 1 && !t[CONTACT_RIGHT_TOUCH];
+    bool readLeft = s->moveX == -1 && !t[CONTACT_LEFT_TOUCH];
+    PatrolCtx c = {};
+    c.self = s;
+    c.wantRight = readRight;
+    if ((readRight || readLeft) && collide_BodyBoxHere(s, &c.box)) {
+        c.lo = math_MinI(c.box.left, c.box.right);
+        c.hi = math_MaxI(c.box.left, c.box.right);
+        c.top = math_MinI(c.box.top, c.box.bottom);
+        c.bottom = math_MaxI(c.box.top, c.box.bottom);
+        enemy_EachBodyNeighbour(grid_CellOf(s->x), grid_CellOf(s->y), [&c](Entity *o) { return patrolVisit(o, &c); });
+    }
+    if (s->moveX == 1 && (t[CONTACT_RIGHT_TOUCH] || c.blocked)) s->moveX = -1;
+    else if (s->moveX == -1 && (t[CONTACT_LEFT_TOUCH] || c.blocked)) s->moveX = 1;
     else if (s->moveX == 0) s->moveX = s->facing ? 1 : -1;
     if (onFloor(s)) {
         if (!s->footLeft && s->moveX < 0) s->moveX = 1;
@@ -824,7 +852,7 @@ bool reachVisit(Entity *o, void *p)
         return false;
     if (!(o->x > c->lo && o->x < c->hi)) return false;
     BodyBox ob;
-    if (!collide_BodyBoxAt(o, o->x, o->y, &ob)) return false;
+    if (!collide_BodyBoxHere(o, &ob)) return false;
     return within(c->reach.top, ob.top, ob.bottom) || within(c->reach.bottom, ob.top, ob.bottom);
 }
 
@@ -838,7 +866,7 @@ int32_t shambler_CanHit(Entity *s)
     int32_t frame = s->moveY != 0 ? LOW_REACH_FRAME : REACH_FRAME;
     const SpriteFrame *f = frames_Get(s->type, action, frame);
     BodyBox a, h;
-    if (!f || !placeBox(f->attackBox, s, &a) || !collide_BodyBoxAt(g, g->x, g->y, &h)) return 0;
+    if (!f || !placeBox(f->attackBox, s, &a) || !collide_BodyBoxHere(g, &h)) return 0;
 
     bool overlapX = within(h.left, a.left, a.right) || within(h.right, a.left, a.right);
     bool overlapY = within(a.top, h.top, h.bottom) || within(a.bottom, h.top, h.bottom);

@@ -7,6 +7,7 @@
 #include "gameplay/world.h"
 
 #include "gameplay/level.h"
+#include "gameplay/motion.h"
 #include "graphics/frames.h"
 
 // Act-pass entries that walk no list.
@@ -136,12 +137,17 @@ static void marker_Update()
 static void world_Think(int tutorial)
 {
     int held = tutorial && worldHooks.tutHold && *worldHooks.tutHold;
+    // The frame tables stay as they are through a pass, so the boxes of a
+    // pose are worked out once within it.
+    collide_BeginPass();
     if (worldHooks.girlReadControls && !held) worldHooks.girlReadControls();
     for (int i = 0; i < THINK_COUNT; i++) world_Walk(thinkPass[i].kind, thinkPass[i].fn);
+    collide_EndPass();
 }
 
 static void world_Act(int tutorial)
 {
+    collide_BeginPass();
     for (int i = 0; i < ACT_COUNT; i++) {
         switch (actPass[i].kind) {
         case STEP_GIRL:
@@ -159,6 +165,7 @@ static void world_Act(int tutorial)
             break;
         }
     }
+    collide_EndPass();
 }
 
 int32_t world_TruncByTimeScale(double k) { return math_TruncD(k / (double)timeScale); }

@@ -146,17 +146,6 @@ void map_Load(int32_t level)
     bytes_FreeFile(data);
 }
 
-bool map_CellInside(int32_t cx, int32_t cy)
-{
-    return mapLogic && cx >= 0 && cy >= 0 && cx < mapWidth && cy < mapHeight;
-}
-
-int32_t map_LogicAt(int32_t cx, int32_t cy)
-{
-    if (!map_CellInside(cx, cy)) return TILE_SOLID;
-    return mapLogic[(int64_t)cy * mapWidth + cx];
-}
-
 int32_t *map_GraphicCell(int32_t cx, int32_t cy)
 {
     if (!mapGraphic || !map_CellInside(cx, cy)) return nullptr;

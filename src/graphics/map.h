@@ -43,10 +43,19 @@ void map_Load(int32_t level);
 bool map_Parse(const uint8_t *data, size_t size, int32_t level, const char *path);
 void map_Free();                       // releases both layers; width and height 0
 
+// The cell (cx, cy) lies in the map. Inline with the read below: contact
+// sensing reads a few dozen cells per trial position.
+inline bool map_CellInside(int32_t cx, int32_t cy)
+{
+    return mapLogic && cx >= 0 && cy >= 0 && cx < mapWidth && cy < mapHeight;
+}
 // The logic layer at cell (cx, cy); TILE_SOLID for every cell outside the
 // map (and while no map is loaded). Every collision and effect read goes here.
-int32_t map_LogicAt(int32_t cx, int32_t cy);
-bool    map_CellInside(int32_t cx, int32_t cy);   // the cell lies in the map
+inline int32_t map_LogicAt(int32_t cx, int32_t cy)
+{
+    if (!map_CellInside(cx, cy)) return TILE_SOLID;
+    return mapLogic[(int64_t)cy * mapWidth + cx];
+}
 // The graphic layer's cell (cx, cy), or null outside the map: the blood
 // stains read and write the layer through here only.
 int32_t *map_GraphicCell(int32_t cx, int32_t cy);

@@ -63,7 +63,7 @@ struct Field {
 // be added here too (det_CheckFieldTable tells).
 const Field entityFields[] = {
     DET_FIELD(active, K_I32),       DET_FIELD(id, K_I32),           DET_FIELD(type, K_I32),
-    DET_FIELD(refBody, K_ENT),      DET_FIELD(x, K_F32),            DET_FIELD(y, K_F32),
+    DET_FIELD(bodyNext, K_DERIVED), DET_FIELD(refBody, K_ENT),      DET_FIELD(x, K_F32),            DET_FIELD(y, K_F32),
     DET_FIELD(prevX, K_F32),        DET_FIELD(prevY, K_F32),        DET_FIELD(next, K_ENT),
     DET_FIELD(prev, K_ENT),         DET_FIELD(gridNext, K_ENT),     DET_FIELD(gridPrev, K_ENT),
     DET_FIELD(cellX, K_I32),        DET_FIELD(cellY, K_I32),        DET_FIELD(vx, K_F32),
@@ -93,8 +93,7 @@ const Field entityFields[] = {
     DET_FIELD(spikeVy, K_F32),      DET_FIELD(hitTally, K_I32),     DET_FIELD(swingHits, K_I32),
     DET_FIELD(pendingPoints, K_I32), DET_FIELD(comboFade, K_F32),   DET_FIELD(combo, K_I32),
     DET_FIELD(comboPulse, K_F32),   DET_FIELD(savedRingTimer, K_F32), DET_FIELD(comboTimer, K_I32),
-    DET_FIELD(stateFlag, K_I32),    DET_FIELD(kickedByGirl, K_I32),  DET_FIELD(bodyNext, K_DERIVED),
-    DET_FIELD(bodyPrev, K_DERIVED),
+    DET_FIELD(stateFlag, K_I32),    DET_FIELD(kickedByGirl, K_I32),  DET_FIELD(bodyPrev, K_DERIVED), DET_FIELD(fixtureNext, K_DERIVED), DET_FIELD(fixturePrev, K_DERIVED),
 };
 constexpr int FIELD_COUNT = sizeof entityFields / sizeof entityFields[0];
 

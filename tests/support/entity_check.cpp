@@ -59,7 +59,8 @@ std::string CheckEntityWorld()
             if (cx != e->cellX || cy != e->cellY) return Fault("entity in a cell not under its position", e);
             if (listOf[i] < 0) return Fault("entity in the grid but in no list", e);
         }
-        // The body list is the cell list without the passive kinds, in order.
+        // The body list is the cell list without the passive kinds, the
+        // fixture list the cell's doors and platforms, both in order.
         const Entity *b = entityBodyGrid[c];
         if (b && b->bodyPrev) return Fault("body list head with a bodyPrev link", b);
         for (e = entityGrid[c]; e; e = e->gridNext) {
@@ -69,13 +70,24 @@ std::string CheckEntityWorld()
             b = b->bodyNext;
         }
         if (b) return Fault("body list holds more than its cell's bodies", b);
+        const Entity *f = entityFixtureGrid[c];
+        if (f && f->fixturePrev) return Fault("fixture list head with a fixturePrev link", f);
+        for (e = entityGrid[c]; e; e = e->gridNext) {
+            if (!grid_IsFixtureKind(e->type)) continue;
+            if (f != e) return Fault("fixture list differs from its cell's fixtures", f ? f : e);
+            if (f->fixtureNext && f->fixtureNext->fixturePrev != f)
+                return Fault("fixture fixtureNext->fixturePrev does not lead back", f);
+            f = f->fixtureNext;
+        }
+        if (f) return Fault("fixture list holds more than its cell's fixtures", f);
     }
 
     for (int i = 0; i < entityCount; i++) {
         const Entity *e = &entityArray[i];
         if (cellOf[i] >= 0) continue;
         if (e->gridNext || e->gridPrev) return Fault("entity in no cell keeps grid links", e);
-        if (e->bodyNext || e->bodyPrev) return Fault("entity in no cell keeps body links", e);
+        if (e->bodyNext || e->bodyPrev || e->fixtureNext || e->fixturePrev)
+            return Fault("entity in no cell keeps body or fixture links", e);
         if (listOf[i] >= 0 && grid_CellInside(grid_CellOf(e->x), grid_CellOf(e->y)))
             return Fault("listed entity inside the grid but in no cell", e);
     }
