@@ -174,8 +174,8 @@ void art_Mist(Art &a, float fy, CgColor col)
 {
     for (int i = 0; i < 7; i++) {
         float x = cg_RngFloat(&a.rng, 0, a.w), y = Y(a, fy) + cg_RngFloat(&a.rng, -30, 30) * a.u;
-        cg_Ellipse(a.c, x, y, cg_RngFloat(&a.rng, 160, 320) * a.u, cg_RngFloat(&a.rng, 16, 34) * a.u, 0.0f,
-                   cg_WithAlpha(col, 0.12f));
+        cg_Ellipse(a.c, x, y, cg_RngFloat(&a.rng, 160, 320) * a.u, cg_RngFloat(&a.rng, 8, 18) * a.u, 0.0f,
+                   cg_WithAlpha(col, 0.07f));
     }
 }
 
@@ -219,8 +219,9 @@ void art_Paint(Art &a, int k)
         art_Hills(a, 0.76f, 0.04f, 2.5f, midHill);
         art_Tree(a, 0.14f, 0.86f, 620, nearInk);
         art_Tree(a, 0.9f, 0.88f, 480, nearInk);
-        art_Hills(a, 0.86f, 0.02f, 4.0f, nearInk);
-        art_Graveyard(a, 0.87f, 11, nearInk);
+        // Moonlit stones, paler than the hills behind them.
+        art_Graveyard(a, 0.85f, 11, cg_Mix(farHill, cgBone, 0.22f));
+        art_Hills(a, 0.88f, 0.015f, 4.0f, nearInk);
         art_Mist(a, 0.8f, cgBone);
         break;
     case 1:   // The Heroine, Resting (charcoal)
@@ -288,11 +289,12 @@ void art_Paint(Art &a, int k)
         }
         break;
     case 5:   // Hollow Choir
-        cg_GradientV(c, 0, 0, a.w, a.h, cg_Mix(cgInk, cgDusk, 0.6f), cgInk);
-        for (int i = 0; i < 3; i++) art_Arch(a, 0.2f + 0.3f * (float)i, 0.82f, 240, 720, 14, cg_Mix(cgSoot, cgBone, 0.25f));
+        cg_GradientV(c, 0, 0, a.w, a.h, cg_Mix(cgDusk, cgViolet, 0.5f), cg_Mix(cgDusk, cgInk, 0.5f));
+        cg_Glow(c, X(a, 0.5f), Y(a, 0.75f), 600 * a.u, cg_WithAlpha(cgGold, 0.25f));
+        for (int i = 0; i < 3; i++) art_Arch(a, 0.2f + 0.3f * (float)i, 0.82f, 240, 720, 14, cg_Mix(cgSoot, cgBone, 0.35f));
         for (int i = 0; i < 7; i++) {
             float fx = 0.12f + 0.126f * (float)i;
-            art_Heroine(a, fx, 0.93f, 200, cgInk, cgInk);
+            art_Heroine(a, fx, 0.93f, 200, nearInk, nearInk);
             art_Lantern(a, fx + 0.03f, 0.72f, 7, cgGold);
         }
         art_Hills(a, 0.95f, 0.005f, 0.0f, cgInk);
