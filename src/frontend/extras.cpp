@@ -308,7 +308,8 @@ static bool extras_UpdateGallery()
         }
         menu_SoundUpLeft();
     } else if (menu_DownStep()) {
-        if (g <= GALLERY_PICTURES - 1 - GALLERY_COLUMNS + 1) {
+        // From the fourth row down into the short last one; the last row stays.
+        if (g < (GALLERY_PICTURES - 1) / GALLERY_COLUMNS * GALLERY_COLUMNS) {
             g = extras_ClampInt(g + GALLERY_COLUMNS, 0, GALLERY_PICTURES - 1);
             extrasArrowTimerDown = EXTRAS_ARROW_PUSH;
         }
