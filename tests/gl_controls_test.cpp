@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <lodepng.h>
-
 #include "frontend/assets.h"
 #include "frontend/controls.h"
 #include "frontend/levelselect.h"
@@ -35,69 +33,19 @@
 #include "runtime/sysclock.h"
 #include "services/audio.h"
 #include "services/movie.h"
+#include "support/frontend_window.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-// The clock runs only when the loop sleeps, so frames never wait on the wall.
-uint32_t fakeTicks = 0;
-uint32_t FakeTicks() { return fakeTicks; }
-void FakeDelay(uint32_t ms) { fakeTicks += ms; }
-
-bool captureNext = false;
-std::vector<unsigned char> captured;
-void CaptureAndSwap()
-{
-    fakeTicks += 1;
-    if (captureNext) {
-        captured.assign((size_t)VIRTUAL_W * VIRTUAL_H * 4, 0);
-        glReadPixels(0, 0, VIRTUAL_W, VIRTUAL_H, GL_RGBA, GL_UNSIGNED_BYTE, captured.data());
-        captureNext = false;
-    }
-    if (sdlWindow) SDL_GL_SwapWindow(sdlWindow);
-}
-
-void PushKeyEvent(SDL_Keycode key, bool down)
-{
-    SDL_Event ev = {};
-    ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    ev.key.keysym.sym = key;
-    SDL_PushEvent(&ev);
-}
-
-void PushKey(SDL_Keycode key)
-{
-    PushKeyEvent(key, true);
-    PushKeyEvent(key, false);
-}
-
 // Stands in for an open rumble device while a picture is drawn.
 int fakeHapticDevice;
 
-class ControlsWindow : public ::testing::Test {
+class ControlsWindow : public FrontendWindowTest {
 protected:
-    TempDir dir;
-    std::string oldCwd;
-
     void SetUp() override
     {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldCwd = cwd;
-        ASSERT_TRUE(CopyTree(std::string(QG_CONTENT_DIR) + "/Content", dir.path + "/Content"));
-        ASSERT_EQ(chdir(dir.path.c_str()), 0);
-        ASSERT_TRUE(WriteFileText("config.txt", "FULLSCREEN = 0\nSCREEN_X = 1280\nSCREEN_Y = 720\n"
-                                                "FIT_TO_SCREEN = 0\nVSYNCH_FLAG = 0\nSHADER_FLAG = 0\n"));
-        logFilePath = "errorLog.txt";
-        configFilePath = "config.txt";
-        fakeTicks = 0;
-        sysClock.getTicks = FakeTicks;
-        sysClock.delay = FakeDelay;
-        sysClock.swapWindow = CaptureAndSwap;
-        vid_SetFrameByFrame(true);
-        game_Init();
-        ASSERT_EQ(gameState, GAME_STATE_FRONT_END) << Log();
+        FrontendWindowTest::SetUp();
         controlsCursor = CONTROL_ROW_START;
     }
 
@@ -105,50 +53,9 @@ protected:
     {
         haptic = nullptr;
         game_Shutdown();
-        vid_SetFrameByFrame(false);
-        sys_UseSdlClock();
-        screen_ResetAll();
-        config_Reset();
-        gameState = GAME_STATE_FRONT_END;
-        tutorialMode = 0;
-        easyMode = 0;
         remapMode = 0;
         controlsCursor = CONTROL_ROW_START;
-        memset(&menuKeys, 0, sizeof menuKeys);
-        if (!oldCwd.empty()) {
-            EXPECT_EQ(chdir(oldCwd.c_str()), 0);
-        }
-    }
-
-    std::string Log() { return ReadFileText("errorLog.txt"); }
-
-    template <typename Cond> int RunUntil(Cond cond, int limit)
-    {
-        int n = 0;
-        while (!cond() && n < limit && gameState != GAME_STATE_QUIT) {
-            game_Frame();
-            n++;
-        }
-        return n;
-    }
-
-    void Picture(const char *name)
-    {
-        captureNext = true;
-        game_Frame();
-        ASSERT_EQ(captured.size(), (size_t)VIRTUAL_W * VIRTUAL_H * 4);
-        std::vector<unsigned char> flipped(captured.size());
-        size_t row = (size_t)VIRTUAL_W * 4;
-        for (int y = 0; y < VIRTUAL_H; y++)
-            memcpy(&flipped[(size_t)y * row], &captured[(size_t)(VIRTUAL_H - 1 - y) * row], row);
-        for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
-        std::string path = std::string(QG_CONTENT_DIR) + "/../" + name;
-        EXPECT_EQ(lodepng_encode32_file(path.c_str(), flipped.data(), VIRTUAL_W, VIRTUAL_H), 0u) << path;
-    }
-
-    const unsigned char *Pixel(int x, int y)
-    {
-        return &captured[((size_t)(VIRTUAL_H - 1 - y) * VIRTUAL_W + (size_t)x) * 4];
+        Restore();
     }
 
     // Mean of (red - green) over a rectangle (y down): how red it is.

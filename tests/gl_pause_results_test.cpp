@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <lodepng.h>
-
 #include "frontend/assets.h"
 #include "frontend/levelselect.h"
 #include "frontend/pause.h"
@@ -38,69 +36,22 @@
 #include "services/audio.h"
 #include "services/movie.h"
 #include "support/determinism.h"
+#include "support/frontend_window.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 const std::string FIXTURE = std::string(QG_TEST_FIXTURES) + "/level1_run.rpy";
 
-uint32_t fakeTicks = 0;
-uint32_t FakeTicks() { return fakeTicks; }
-void FakeDelay(uint32_t ms) { fakeTicks += ms; }
-
-bool captureNext = false;
-std::vector<unsigned char> captured;
-void CaptureAndSwap()
-{
-    fakeTicks += 1;
-    if (captureNext) {
-        captured.assign((size_t)VIRTUAL_W * VIRTUAL_H * 4, 0);
-        glReadPixels(0, 0, VIRTUAL_W, VIRTUAL_H, GL_RGBA, GL_UNSIGNED_BYTE, captured.data());
-        captureNext = false;
-    }
-    if (sdlWindow) SDL_GL_SwapWindow(sdlWindow);
-}
-
-void PushKey(SDL_Keycode key)
-{
-    SDL_Event ev = {};
-    ev.type = SDL_KEYDOWN;
-    ev.key.state = SDL_PRESSED;
-    ev.key.keysym.sym = key;
-    SDL_PushEvent(&ev);
-    ev.type = SDL_KEYUP;
-    ev.key.state = SDL_RELEASED;
-    SDL_PushEvent(&ev);
-}
-
-class PauseResultsWindow : public ::testing::Test {
+class PauseResultsWindow : public FrontendWindowTest {
 protected:
-    TempDir dir;
-    std::string oldCwd;
-
     void SetUp() override
     {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldCwd = cwd;
-        ASSERT_TRUE(CopyTree(std::string(QG_CONTENT_DIR) + "/Content", dir.path + "/Content"));
-        ASSERT_EQ(chdir(dir.path.c_str()), 0);
-        ASSERT_TRUE(WriteFileText("config.txt", "FULLSCREEN = 0\nSCREEN_X = 1280\nSCREEN_Y = 720\n"
-                                                "FIT_TO_SCREEN = 0\nVSYNCH_FLAG = 0\nSHADER_FLAG = 0\n"));
-        logFilePath = "errorLog.txt";
-        configFilePath = "config.txt";
+        Prepare();
         saveDir = dir.path.c_str();
-        fakeTicks = 0;
-        sysClock.getTicks = FakeTicks;
-        sysClock.delay = FakeDelay;
-        sysClock.swapWindow = CaptureAndSwap;
-        vid_SetFrameByFrame(true);
-        game_Init();
-        ASSERT_EQ(gameState, GAME_STATE_FRONT_END) << Log();
+        Start();
         if (!fonts[FONT_BOLD].texture) font_Load();
-        PushKey(SDLK_ESCAPE);   // the opening video cut short
-        game_Frame();
-        ASSERT_EQ(transitionActive, 0);
+        SkipOpening();
     }
 
     void TearDown() override
@@ -113,22 +64,9 @@ protected:
         frontend_Free();
         video_CloseWindow();
         SDL_Quit();
-        vid_SetFrameByFrame(false);
-        sys_UseSdlClock();
-        screen_ResetAll();
         pause_Reset();
-        progress_Reset();
-        config_Reset();
-        gameState = GAME_STATE_FRONT_END;
-        tutorialMode = 0;
-        easyMode = 0;
-        memset(&menuKeys, 0, sizeof menuKeys);
-        if (!oldCwd.empty()) {
-            EXPECT_EQ(chdir(oldCwd.c_str()), 0);
-        }
+        Restore();
     }
-
-    std::string Log() { return ReadFileText("errorLog.txt"); }
 
     void StartLevelOne()
     {
@@ -137,22 +75,6 @@ protected:
         gameState = GAME_STATE_LEVEL;
         music_Play(1);
         level_Start(1, 1);
-    }
-
-    // The next drawn frame, kept in captured and, when named, as a PNG under the build folder.
-    void Picture(const char *name)
-    {
-        captureNext = true;
-        game_Frame();
-        ASSERT_EQ(captured.size(), (size_t)VIRTUAL_W * VIRTUAL_H * 4);
-        if (!name) return;
-        std::vector<unsigned char> flipped(captured.size());
-        size_t row = (size_t)VIRTUAL_W * 4;
-        for (int y = 0; y < VIRTUAL_H; y++)
-            memcpy(&flipped[(size_t)y * row], &captured[(size_t)(VIRTUAL_H - 1 - y) * row], row);
-        for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
-        std::string path = std::string(QG_CONTENT_DIR) + "/../" + name;
-        EXPECT_EQ(lodepng_encode32_file(path.c_str(), flipped.data(), VIRTUAL_W, VIRTUAL_H), 0u) << path;
     }
 
     // Pixels of two frames that differ inside a screen rectangle (y down).
@@ -165,29 +87,6 @@ protected:
                 size_t i = ((size_t)(VIRTUAL_H - 1 - y) * VIRTUAL_W + (size_t)x) * 4;
                 if (memcmp(&a[i], &b[i], 3) != 0) n++;
             }
-        return n;
-    }
-
-    double Brightness(int x0, int y0, int x1, int y1)
-    {
-        double sum = 0;
-        int n = 0;
-        for (int y = y0; y < y1; y++)
-            for (int x = x0; x < x1; x++) {
-                const unsigned char *p = &captured[((size_t)(VIRTUAL_H - 1 - y) * VIRTUAL_W + (size_t)x) * 4];
-                sum += (p[0] + p[1] + p[2]) / 3.0;
-                n++;
-            }
-        return n ? sum / n : 0;
-    }
-
-    template <typename Cond> int RunUntil(Cond cond, int limit)
-    {
-        int n = 0;
-        while (!cond() && n < limit && gameState != GAME_STATE_QUIT) {
-            game_Frame();
-            n++;
-        }
         return n;
     }
 };
@@ -251,7 +150,7 @@ TEST_F(PauseResultsWindow, PauseMenuOverTheFrozenLevel)
         StartLevelOne();
         for (int i = 0; i < 10; i++) game_Frame();
         PushKey(SDLK_ESCAPE);
-        Picture(nullptr);
+        Capture();
         ASSERT_EQ(menuScreen, SCREEN_PAUSE);
         EXPECT_EQ(pauseFrameHeld, 1);
         std::vector<unsigned char> last = captured;
