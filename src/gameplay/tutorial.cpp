@@ -654,7 +654,9 @@ static void lesson5(Entity *g, int32_t T)
             tut_BeginTry();
             break;
         }
-        if (s->action == SHAMBLER_ACT_STRIKE) g->moveY = -1;
+        // Down through the strike's dangerous frames only: a shambler that
+        // finds her still crouched when it next decides strikes low.
+        if (s->action == SHAMBLER_ACT_STRIKE && s->frame <= 16) g->moveY = -1;
         if (tut_SwingsSinceHit(s, g) > 2 && s->action == SHAMBLER_ACT_IDLE) {
             tut_SetSerial(s, 0);
             tut_SetHitLog(s, g, 0);
@@ -1126,6 +1128,7 @@ static void tut_DrawAt(float x, float y, GLuint list)
 static void tut_DrawHint(int32_t caption, float x, float y)
 {
     GLuint attack = tut_AttackIcon();
+    if (caption == 28) tut_DrawAt(x, y, tutCaptionLists[34]);   // the plunge's words lie over the air caption
     tut_DrawAt(x, y, tutCaptionLists[caption]);
     switch (caption) {
     case 18:
@@ -1140,7 +1143,6 @@ static void tut_DrawHint(int32_t caption, float x, float y)
         tut_DrawAt(x + 307, y + 42, tut_DirIcon(1));
         break;
     case 28:
-        tut_DrawAt(x, y, tutCaptionLists[34]);
         tut_DrawAt(x + 308, y + 19, tut_DirIcon(1));
         tut_DrawAt(x + 271, y + 58, attack);
         break;
