@@ -16,6 +16,7 @@
 #include "gameplay/level.h"
 #include "graphics/font.h"
 #include "graphics/parallax.h"
+#include "graphics/postfx.h"
 #include "graphics/video.h"
 #include "runtime/config.h"
 #include "runtime/input.h"
@@ -212,6 +213,9 @@ static void videoOptions_Side(int32_t list, int32_t dir)
     case VIDEO_ROW_SHADER: {
         int32_t level = SHADER_FLAG >= 0 && SHADER_FLAG <= 2 ? SHADER_FLAG : 0;
         SHADER_FLAG = (level + (dir < 0 ? 2 : 1)) % 3;
+        // The programs' scales follow window changes only while they are in
+        // use: one switched back on takes the window as it is now.
+        if (glContext) gl_ResizeTargets();
         break;
     }
     case VIDEO_ROW_PARALLAX:
