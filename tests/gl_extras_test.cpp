@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <lodepng.h>
-
 #include "frontend/assets.h"
 #include "frontend/extras.h"
 #include "frontend/mainmenu.h"
@@ -30,104 +28,32 @@
 #include "runtime/sysclock.h"
 #include "services/audio.h"
 #include "services/movie.h"
+#include "support/frontend_window.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-uint32_t fakeTicks = 0;
-uint32_t FakeTicks() { return fakeTicks; }
-void FakeDelay(uint32_t ms) { fakeTicks += ms; }
-
-bool captureNext = false;
-std::vector<unsigned char> captured;
-void CaptureAndSwap()
-{
-    fakeTicks += 1;
-    if (captureNext) {
-        captured.assign((size_t)VIRTUAL_W * VIRTUAL_H * 4, 0);
-        glReadPixels(0, 0, VIRTUAL_W, VIRTUAL_H, GL_RGBA, GL_UNSIGNED_BYTE, captured.data());
-        captureNext = false;
-    }
-    if (sdlWindow) SDL_GL_SwapWindow(sdlWindow);
-}
-
-void PushKey(SDL_Keycode key, bool down, bool up)
-{
-    SDL_Event ev = {};
-    ev.key.keysym.sym = key;
-    if (down) {
-        ev.type = SDL_KEYDOWN;
-        ev.key.state = SDL_PRESSED;
-        SDL_PushEvent(&ev);
-    }
-    if (up) {
-        ev.type = SDL_KEYUP;
-        ev.key.state = SDL_RELEASED;
-        SDL_PushEvent(&ev);
-    }
-}
-
-class ExtrasWindow : public ::testing::Test {
+class ExtrasWindow : public FrontendWindowTest {
 protected:
-    TempDir dir;
-    std::string oldCwd;
-
     void SetUp() override
     {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldCwd = cwd;
-        ASSERT_TRUE(CopyTree(std::string(QG_CONTENT_DIR) + "/Content", dir.path + "/Content"));
-        ASSERT_EQ(chdir(dir.path.c_str()), 0);
-        ASSERT_TRUE(WriteFileText("config.txt", "FULLSCREEN = 0\nSCREEN_X = 1280\nSCREEN_Y = 720\n"
-                                                "FIT_TO_SCREEN = 0\nVSYNCH_FLAG = 0\nSHADER_FLAG = 0\n"));
-        logFilePath = "errorLog.txt";
-        configFilePath = "config.txt";
-        fakeTicks = 0;
-        sysClock.getTicks = FakeTicks;
-        sysClock.delay = FakeDelay;
-        sysClock.swapWindow = CaptureAndSwap;
-        vid_SetFrameByFrame(true);
-        game_Init();
-        ASSERT_EQ(gameState, GAME_STATE_FRONT_END) << Log();
+        FrontendWindowTest::SetUp();
         extras_Reset();
     }
 
     void TearDown() override
     {
         game_Shutdown();
-        vid_SetFrameByFrame(false);
-        sys_UseSdlClock();
-        screen_ResetAll();
-        config_Reset();
-        progress_Reset();
+        Restore();
         extras_Reset();
-        gameState = GAME_STATE_FRONT_END;
-        easyMode = 0;
-        memset(&menuKeys, 0, sizeof menuKeys);
-        if (!oldCwd.empty()) {
-            EXPECT_EQ(chdir(oldCwd.c_str()), 0);
-        }
-    }
-
-    std::string Log() { return ReadFileText("errorLog.txt"); }
-
-    template <typename Cond> int RunUntil(Cond cond, int limit)
-    {
-        int n = 0;
-        while (!cond() && n < limit && gameState != GAME_STATE_QUIT) {
-            game_Frame();
-            n++;
-        }
-        return n;
     }
 
     // One key pressed and let go over two frames (a press, not a hold).
     void Tap(SDL_Keycode key)
     {
-        PushKey(key, true, false);
+        PushKeyEvent(key, true);
         game_Frame();
-        PushKey(key, false, true);
+        PushKeyEvent(key, false);
         game_Frame();
     }
 
@@ -137,36 +63,14 @@ protected:
     {
         pulseLevel = 255;   // the pulsing highlights lit, whatever the frame count
         pulseStep = PULSE_STEP;
-        captureNext = true;
-        game_Frame();
-        ASSERT_EQ(captured.size(), (size_t)VIRTUAL_W * VIRTUAL_H * 4);
-        std::vector<unsigned char> flipped(captured.size());
-        size_t row = (size_t)VIRTUAL_W * 4;
-        for (int y = 0; y < VIRTUAL_H; y++)
-            memcpy(&flipped[(size_t)y * row], &captured[(size_t)(VIRTUAL_H - 1 - y) * row], row);
-        for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
-        std::string path = std::string(QG_CONTENT_DIR) + "/../" + name;
-        EXPECT_EQ(lodepng_encode32_file(path.c_str(), flipped.data(), VIRTUAL_W, VIRTUAL_H), 0u) << path;
-    }
-
-    double Brightness(int x0, int y0, int x1, int y1)
-    {
-        double sum = 0;
-        int n = 0;
-        for (int y = y0; y < y1; y++)
-            for (int x = x0; x < x1; x++) {
-                const unsigned char *p = &captured[((size_t)(VIRTUAL_H - 1 - y) * VIRTUAL_W + (size_t)x) * 4];
-                sum += (p[0] + p[1] + p[2]) / 3.0;
-                n++;
-            }
-        return n ? sum / n : 0;
+        FrontendWindowTest::Picture(name);
     }
 };
 
 TEST_F(ExtrasWindow, PlayerVisitsEveryTabAndTheViewerAndComesBack)
 {
     // Through the opening video to the main menu.
-    PushKey(SDLK_ESCAPE, true, true);
+    PushKey(SDLK_ESCAPE);
     game_Frame();
     game_Frame();
     ASSERT_EQ(menuScreen, SCREEN_MAIN_MENU);
@@ -245,9 +149,9 @@ TEST_F(ExtrasWindow, PlayerVisitsEveryTabAndTheViewerAndComesBack)
     EXPECT_GT(Brightness(300, 200, 1000, 600), 20.0);
     Tap(SDLK_RETURN);
     EXPECT_EQ(galleryZoom, 1);
-    PushKey(SDLK_RIGHT, true, false);
+    PushKeyEvent(SDLK_RIGHT, true);
     for (int i = 0; i < 20; i++) game_Frame();
-    PushKey(SDLK_RIGHT, false, true);
+    PushKeyEvent(SDLK_RIGHT, false);
     game_Frame();
     EXPECT_LT(galleryPanX, -100.0f);
     Picture("extras_gallery_zoom.png");

@@ -14,6 +14,8 @@
 
 
 #include "frontend/assets.h"
+#include "frontend/credits.h"
+#include "frontend/extras.h"
 #include "frontend/levelselect.h"
 #include "frontend/mainmenu.h"
 #include "frontend/pause.h"
@@ -309,6 +311,111 @@ TEST_F(FrontendWindow, PromptsAndOptionsDrawOverTheirPages)
     Picture("frontend_continue_prompt.png");
     checkpointPromptOpen = 0;
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+// A returning player's walk through every screen of the front end and back
+// to the main menu: the options with their video and controls pages, the
+// extras book and the gallery viewer, the level select and its leaderboards,
+// the credits roll and the novice end. Nothing reaches the error log.
+TEST_F(FrontendWindow, EveryScreenOpensAndLeadsBackToTheMainMenu)
+{
+    auto tap = [](SDL_Keycode key) {
+        PushKey(key);
+        game_Frame();
+        game_Frame();   // let go, so the next press is new
+    };
+    auto settle = [this] {
+        RunUntil([] { return transitionActive == 0; }, 1500);
+        for (int i = 0; i < 20; i++) game_Frame();
+    };
+
+    SkipOpening();
+    ASSERT_EQ(menuScreen, SCREEN_MAIN_MENU);
+    badgeState[BADGE_ACOLYTE] = PROGRESS_SEEN;   // the first lesson is behind this player
+    galleryState[0] = PROGRESS_SEEN;
+    levelState[1] = PROGRESS_SEEN;
+
+    // Options: video, controls, back.
+    tap(SDLK_RIGHT);
+    tap(SDLK_RIGHT);
+    ASSERT_EQ(mainMenuCursor, MAIN_OPTIONS);
+    tap(SDLK_RETURN);
+    settle();
+    ASSERT_EQ(menuScreen, SCREEN_OPTIONS);
+    optionsCursor = OPTIONS_ROW_VIDEO;
+    tap(SDLK_RETURN);
+    settle();
+    ASSERT_EQ(menuScreen, SCREEN_VIDEO_OPTIONS);
+    tap(SDLK_ESCAPE);
+    settle();
+    ASSERT_EQ(menuScreen, SCREEN_OPTIONS);
+    optionsCursor = OPTIONS_ROW_CONTROLS;
+    tap(SDLK_RETURN);
+    settle();
+    ASSERT_EQ(menuScreen, SCREEN_CONTROLS);
+    tap(SDLK_ESCAPE);
+    settle();
+    ASSERT_EQ(menuScreen, SCREEN_OPTIONS);
+    tap(SDLK_ESCAPE);
+    settle();
+    ASSERT_EQ(menuScreen, SCREEN_MAIN_MENU);
+
+    // Extras: the gallery's first artwork in its viewer, back twice.
+    mainMenuCursor = MAIN_EXTRAS;
+    tap(SDLK_RETURN);
+    settle();
+    ASSERT_EQ(menuScreen, SCREEN_EXTRAS);
+    tap(SDLK_RIGHT);
+    tap(SDLK_RIGHT);
+    ASSERT_EQ(extrasTab, EXTRAS_TAB_GALLERY);
+    galleryCursor = 0;
+    tap(SDLK_RETURN);
+    tap(SDLK_RETURN);
+    settle();
+    ASSERT_EQ(menuScreen, SCREEN_GALLERY_VIEW);
+    tap(SDLK_ESCAPE);
+    settle();
+    ASSERT_EQ(menuScreen, SCREEN_EXTRAS);
+    tap(SDLK_ESCAPE);
+    tap(SDLK_ESCAPE);
+    settle();
+    ASSERT_EQ(menuScreen, SCREEN_MAIN_MENU);
+
+    // Play, the normal tale: the level select, its leaderboards, back.
+    mainMenuCursor = MAIN_PLAY;
+    tap(SDLK_RETURN);
+    tap(SDLK_RETURN);
+    settle();
+    ASSERT_EQ(menuScreen, SCREEN_LEVEL_SELECT);
+    levelSelectCursor = 1;
+    tap(SDLK_LSHIFT);
+    settle();
+    ASSERT_EQ(menuScreen, SCREEN_LEADERBOARDS);
+    tap(SDLK_ESCAPE);
+    settle();
+    ASSERT_EQ(menuScreen, SCREEN_LEVEL_SELECT);
+
+    // The credits roll as the last story level starts it; back ends it.
+    creditsScroll = 0;
+    screen_Transition(SCREEN_CREDITS, MOVIE_CS_7, TRANSITION_FADE, MUSIC_CREDITS);
+    settle();
+    ASSERT_EQ(menuScreen, SCREEN_CREDITS);
+    tap(SDLK_ESCAPE);
+    settle();
+    ASSERT_EQ(menuScreen, SCREEN_LEVEL_SELECT);
+
+    // The novice end as novice level 10 starts it; confirm after its wait.
+    easyEndTimer = 180;
+    screen_Transition(SCREEN_EASY_END, MOVIE_CS_6, TRANSITION_FADE, MUSIC_MENU);
+    settle();
+    ASSERT_EQ(menuScreen, SCREEN_EASY_END);
+    for (int i = 0; i < 200; i++) game_Frame();
+    tap(SDLK_RETURN);
+    settle();
+    ASSERT_EQ(menuScreen, SCREEN_MAIN_MENU);
+
+    EXPECT_EQ(gameState, GAME_STATE_FRONT_END);
+    EXPECT_EQ(Log(), "");
 }
 
 } // namespace

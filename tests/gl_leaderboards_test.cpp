@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include <lodepng.h>
-
 #include "frontend/assets.h"
 #include "frontend/leaderboards.h"
 #include "frontend/levelselect.h"
@@ -40,70 +38,23 @@
 #include "services/movie.h"
 #include "services/steam.h"
 #include "support/determinism.h"
+#include "support/frontend_window.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 const std::string FIXTURE = std::string(QG_TEST_FIXTURES) + "/level1_run.rpy";
 
-uint32_t fakeTicks = 0;
-uint32_t FakeTicks() { return fakeTicks; }
-void FakeDelay(uint32_t ms) { fakeTicks += ms; }
-
-bool captureNext = false;
-std::vector<unsigned char> captured;
-void CaptureAndSwap()
-{
-    fakeTicks += 1;
-    if (captureNext) {
-        captured.assign((size_t)VIRTUAL_W * VIRTUAL_H * 4, 0);
-        glReadPixels(0, 0, VIRTUAL_W, VIRTUAL_H, GL_RGBA, GL_UNSIGNED_BYTE, captured.data());
-        captureNext = false;
-    }
-    if (sdlWindow) SDL_GL_SwapWindow(sdlWindow);
-}
-
-void PushKey(SDL_Keycode key)
-{
-    SDL_Event ev = {};
-    ev.type = SDL_KEYDOWN;
-    ev.key.state = SDL_PRESSED;
-    ev.key.keysym.sym = key;
-    SDL_PushEvent(&ev);
-    ev.type = SDL_KEYUP;
-    ev.key.state = SDL_RELEASED;
-    SDL_PushEvent(&ev);
-}
-
-class LeaderboardsWindow : public ::testing::Test {
+class LeaderboardsWindow : public FrontendWindowTest {
 protected:
-    TempDir dir;
-    std::string oldCwd;
-
     void SetUp() override
     {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldCwd = cwd;
-        ASSERT_TRUE(CopyTree(std::string(QG_CONTENT_DIR) + "/Content", dir.path + "/Content"));
-        ASSERT_EQ(chdir(dir.path.c_str()), 0);
-        ASSERT_TRUE(WriteFileText("config.txt", "FULLSCREEN = 0\nSCREEN_X = 1280\nSCREEN_Y = 720\n"
-                                                "FIT_TO_SCREEN = 0\nVSYNCH_FLAG = 0\nSHADER_FLAG = 0\n"));
-        logFilePath = "errorLog.txt";
-        configFilePath = "config.txt";
+        Prepare();
         saveDir = dir.path.c_str();
-        fakeTicks = 0;
-        sysClock.getTicks = FakeTicks;
-        sysClock.delay = FakeDelay;
-        sysClock.swapWindow = CaptureAndSwap;
-        vid_SetFrameByFrame(true);
         steamFake_Remove();
-        game_Init();
-        ASSERT_EQ(gameState, GAME_STATE_FRONT_END) << Log();
+        Start();
         ASSERT_EQ(steamOn, 0);
-        PushKey(SDLK_ESCAPE);   // the opening video cut short
-        game_Frame();
-        ASSERT_EQ(transitionActive, 0);
+        SkipOpening();
     }
 
     void TearDown() override
@@ -119,15 +70,8 @@ protected:
         frontend_Free();
         video_CloseWindow();
         SDL_Quit();
-        vid_SetFrameByFrame(false);
-        sys_UseSdlClock();
-        screen_ResetAll();
         pause_Reset();
-        progress_Reset();
-        config_Reset();
-        gameState = GAME_STATE_FRONT_END;
-        tutorialMode = 0;
-        easyMode = 0;
+        Restore();
         boardLevel = 1;
         boardKind = BOARD_BEST_TIME;
         boardFilter = BOARD_FILTER_GLOBAL;
@@ -142,13 +86,7 @@ protected:
         memset(boardName, 0, sizeof boardName);
         snprintf(playerName, sizeof playerName, "Player1");
         save_SetDir("savedata");
-        memset(&menuKeys, 0, sizeof menuKeys);
-        if (!oldCwd.empty()) {
-            EXPECT_EQ(chdir(oldCwd.c_str()), 0);
-        }
     }
-
-    std::string Log() { return ReadFileText("errorLog.txt"); }
 
     // A scripted client started as the game starts it; the save directory
     // stays the test's.
@@ -167,22 +105,7 @@ protected:
         steamFake.boardCount = 2;
     }
 
-    // The next drawn frame, kept in captured and, when named, as a PNG under the build folder.
-    void Picture(const char *name)
-    {
-        captureNext = true;
-        game_Frame();
-        ASSERT_EQ(captured.size(), (size_t)VIRTUAL_W * VIRTUAL_H * 4);
-        std::vector<unsigned char> flipped(captured.size());
-        size_t row = (size_t)VIRTUAL_W * 4;
-        for (int y = 0; y < VIRTUAL_H; y++)
-            memcpy(&flipped[(size_t)y * row], &captured[(size_t)(VIRTUAL_H - 1 - y) * row], row);
-        for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
-        std::string path = std::string(QG_CONTENT_DIR) + "/../" + name;
-        EXPECT_EQ(lodepng_encode32_file(path.c_str(), flipped.data(), VIRTUAL_W, VIRTUAL_H), 0u) << path;
-    }
-
-    // Pixels inside a rectangle (y down) darker than the page's ink, and the mean brightness.
+    // Pixels inside a rectangle (y down) darker than the page's ink.
     static int Dark(int x0, int y0, int x1, int y1)
     {
         int n = 0;
@@ -191,28 +114,6 @@ protected:
                 const unsigned char *p = &captured[((size_t)(VIRTUAL_H - 1 - y) * VIRTUAL_W + (size_t)x) * 4];
                 if (p[0] + p[1] + p[2] < 150) n++;
             }
-        return n;
-    }
-    static double Brightness(int x0, int y0, int x1, int y1)
-    {
-        double sum = 0;
-        int n = 0;
-        for (int y = y0; y < y1; y++)
-            for (int x = x0; x < x1; x++) {
-                const unsigned char *p = &captured[((size_t)(VIRTUAL_H - 1 - y) * VIRTUAL_W + (size_t)x) * 4];
-                sum += (p[0] + p[1] + p[2]) / 3.0;
-                n++;
-            }
-        return n ? sum / n : 0;
-    }
-
-    template <typename Cond> int RunUntil(Cond cond, int limit)
-    {
-        int n = 0;
-        while (!cond() && n < limit && gameState != GAME_STATE_QUIT) {
-            game_Frame();
-            n++;
-        }
         return n;
     }
 

@@ -257,25 +257,6 @@ TEST_F(ScreensTest, UnusedReplayResultsAndOutOfRangeScreens)
     EXPECT_EQ(transitionActive, 0);
 }
 
-TEST_F(ScreensTest, ScreensNotYetWrittenLeadBackToTheLevelSelect)
-{
-    // The pause menu and the results are not written yet; a player who
-    // reaches them from a level must not be stranded there.
-    for (int screen : { SCREEN_PAUSE, SCREEN_RESULTS }) {
-        screen_Register(screen, nullptr, nullptr);
-        gameState = GAME_STATE_FRONT_END;
-        menuScreen = screen;
-        menuKeys = MenuKeys{};
-        frontend_Update();
-        EXPECT_EQ(menuScreen, screen) << "no key, no change";
-        menuKeys.confirmEdge = 1;
-        frontend_Update();
-        EXPECT_EQ(menuScreen, SCREEN_LEVEL_SELECT) << screen;
-        EXPECT_EQ(musicCurrent, MUSIC_MENU);
-    }
-    menuKeys = MenuKeys{};
-}
-
 TEST_F(ScreensTest, MenuKeysAndSoundsFollowTheSharedMeanings)
 {
     menuKeys.upPressed = 1;       // a fresh press: a step

@@ -37,8 +37,8 @@ int32_t transitionFadeOut = TRANSITION_FADE;
 int32_t transitionMusic = MUSIC_KEEP;
 float   transitionAlpha = -1.0f;
 
-// The registered update and draw of each screen (run state); null is the
-// empty placeholder of a screen whose module is not in.
+// The registered update and draw of each screen (run state); null does
+// nothing (a test that registered no screen).
 static ScreenFn screenUpdate[SCREEN_COUNT];
 static ScreenFn screenDraw[SCREEN_COUNT];
 
@@ -90,34 +90,6 @@ void screen_EndTransition()
     if (menuScreen == SCREEN_LEVEL_SELECT && frontendHooks.scanCheckpoints) frontendHooks.scanCheckpoints();
 }
 
-// Screens whose pages are not written yet (video options, controls, extras,
-// gallery, leaderboards, credits, novice end) still let the player out:
-// confirm or back leads to the level select instead of a dead page.
-static bool screen_IsUnbuilt(int screen)
-{
-    if (screen < 0 || screen >= SCREEN_COUNT || screenUpdate[screen]) return false;
-    return screen != SCREEN_UNUSED && screen != SCREEN_FROZEN_FRAME && screen != SCREEN_REPLAY_RESULTS;
-}
-
-static void screen_UnbuiltUpdate()
-{
-    if (!menu_Confirm() && !menu_Back()) return;
-    menu_SoundSelected();
-    gameState = GAME_STATE_FRONT_END;
-    menuScreen = SCREEN_LEVEL_SELECT;
-    music_Play(MUSIC_MENU);
-    if (frontendHooks.scanCheckpoints) frontendHooks.scanCheckpoints();
-}
-
-static void screen_UnbuiltDraw()
-{
-    if (!fonts[FONT_BOLD].texture) return;
-    char line1[] = "This page is not written yet.";
-    char line2[] = "Press confirm to return to the level select.";
-    font_DrawText(line1, FONT_BOLD, 400.0f, 320.0f, 0, 0.9f, 0.85f, 0.75f, 1.0f, 1.0f);
-    font_DrawText(line2, FONT_REGULAR, 400.0f, 370.0f, 0, 0.7f, 0.65f, 0.6f, 1.0f, 1.0f);
-}
-
 void frontend_Update()
 {
     if (FULLSCREEN && SDL_GL_GetCurrentContext()) glClear(GL_COLOR_BUFFER_BIT);
@@ -133,10 +105,6 @@ void frontend_Update()
         }
         return;
     }
-    if (screen_IsUnbuilt(menuScreen)) {
-        screen_UnbuiltUpdate();
-        return;
-    }
     if (menuScreen >= 0 && menuScreen < SCREEN_COUNT && screenUpdate[menuScreen]) screenUpdate[menuScreen]();
 }
 
@@ -145,8 +113,7 @@ void frontend_Draw()
     assets_FinishDeferred(menuScreen != SCREEN_MAIN_MENU);
     menuFrame += 1;
     transitionAlpha = -1.0f;
-    if (screen_IsUnbuilt(menuScreen) && !screenDraw[menuScreen]) screen_UnbuiltDraw();
-    else if (menuScreen >= 0 && menuScreen < SCREEN_COUNT && screenDraw[menuScreen]) screenDraw[menuScreen]();
+    if (menuScreen >= 0 && menuScreen < SCREEN_COUNT && screenDraw[menuScreen]) screenDraw[menuScreen]();
     if (transitionActive) screen_DrawTransition();
 }
 

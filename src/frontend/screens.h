@@ -4,8 +4,8 @@
 // every screen shares.
 //
 // Every screen is an update (once per logic step) and a draw (once per drawn
-// frame). A screen module hands its pair to screen_Register; a screen whose
-// module is not in yet stays an empty placeholder (draws and does nothing).
+// frame). A screen module hands its pair to screen_Register when the front
+// end loads; a screen with nothing registered (tests) draws and does nothing.
 #pragma once
 #include <cstdint>
 
@@ -67,7 +67,7 @@ extern FrontendHooks frontendHooks;
 // A screen module's update and draw for one screen (either may be null).
 // Screen 2 and values outside 0..15 are refused; 15's update is never called.
 void screen_Register(int screen, ScreenFn update, ScreenFn draw);
-void screen_ResetAll();          // every screen back to the empty placeholder, the state to its start (tests)
+void screen_ResetAll();          // every screen back to unregistered, the state to its start (tests)
 
 void frontend_Update();          // once per logic step in GAME_STATE_FRONT_END; blocked while a transition plays
 void frontend_Draw();            // once per drawn frame, after frontend_Update: the screen, then the overlay
