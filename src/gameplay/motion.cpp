@@ -571,6 +571,22 @@ bool collide_ReachOf(const Entity *e, BodyBox *out, bool *empty)
     return true;
 }
 
+bool collide_KindReach(int32_t kind, BodyBox *offsets, bool *empty)
+{
+    *empty = false;
+    if (!posePassOpen || kind < 0 || kind >= OBJ_TYPE_COUNT) return false;
+    const KindReach &k = reachOfKind(kind);
+    if (!k.any) {
+        *empty = true;
+        return false;
+    }
+    offsets->left = k.minX;
+    offsets->right = k.maxX;
+    offsets->top = k.minY;
+    offsets->bottom = k.maxY;
+    return true;
+}
+
 void collide_ReachProbes(BodyProbe *probes, int32_t count)
 {
     int32_t lastKind = -1;

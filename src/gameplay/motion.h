@@ -74,6 +74,9 @@ void collide_EndPass();     // boxes are worked out afresh at every call again
 // reading its pose. False outside a pass, for kinds outside the object
 // kinds, and when the kind has no box at all (*empty then says which).
 bool collide_ReachOf(const Entity *e, BodyBox *out, bool *empty);
+// The offsets of collide_ReachOf for a kind (a box of offsets from the
+// truncated position); false as collide_ReachOf is, *empty likewise.
+bool collide_KindReach(int32_t kind, BodyBox *offsets, bool *empty);
 // A reach box that cannot meet b (collide_BoxesMeet of b and any box inside it is false).
 inline bool collide_ReachMisses(const BodyBox &reach, const BodyBox &b)
 {

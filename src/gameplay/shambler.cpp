@@ -132,6 +132,9 @@ struct PatrolCtx {
     bool wantRight;                // the side whose block the patrol reads: right of it (else left)
     bool blocked;
     int32_t seen;                  // bodies met; past a few, the reach boxes pass the far ones by
+    int32_t reachKind;             // the kind whose reach offsets are held (-1 none yet)
+    bool reachHeld, reachEmpty;    // collide_KindReach's answer for it
+    BodyBox reachOffsets;
 };
 
 constexpr int32_t FEW_PATROL_BODIES = 8;
@@ -146,13 +149,21 @@ bool patrolVisit(Entity *o, void *p)
     if (o == c->self) return false;
     if (o->type != OBJ_SHAMBLER && !(PATROL_ANY_KINDS & enemy_KindBit(o->type))) return false;
     if ((o->x >= c->self->x) != c->wantRight) return false;
-    BodyBox reach;
-    bool empty = false;
-    if (++c->seen > FEW_PATROL_BODIES && collide_ReachOf(o, &reach, &empty)) {
-        // Spans wholly outside the box's extents overlap nothing of it.
-        if (reach.right < c->lo || reach.left > c->hi || reach.bottom < c->top || reach.top > c->bottom) return false;
-    } else if (empty) {
-        return false;
+    if (++c->seen > FEW_PATROL_BODIES) {
+        if (o->type != c->reachKind) {
+            c->reachKind = o->type;
+            c->reachHeld = collide_KindReach(o->type, &c->reachOffsets, &c->reachEmpty);
+        }
+        if (c->reachEmpty) return false;
+        if (c->reachHeld) {
+            // Spans wholly outside the box's extents overlap nothing of it
+            // (the same box collide_ReachOf places).
+            const BodyBox &k = c->reachOffsets;
+            int32_t bx = math_TruncF(o->x), by = math_TruncF(o->y);
+            if (math_EdgeAt(bx, k.right) < c->lo || math_EdgeAt(bx, k.left) > c->hi ||
+                math_EdgeAt(by, k.bottom) < c->top || math_EdgeAt(by, k.top) > c->bottom)
+                return false;
+        }
     }
     if (o->type == OBJ_SHAMBLER && o->health <= 0) return false;
     BodyBox ob;
@@ -179,6 +190,7 @@ void patrol(Entity *s)
     bool readLeft = s->moveX == -1 && !t[CONTACT_LEFT_TOUCH];
     PatrolCtx c = {};
     c.self = s;
+    c.reachKind = -1;
     c.wantRight = readRight;
     if ((readRight || readLeft) && collide_BodyBoxHere(s, &c.box)) {
         c.lo = math_MinI(c.box.left, c.box.right);
