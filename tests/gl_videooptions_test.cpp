@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <lodepng.h>
-
 #include "frontend/mainmenu.h"
 #include "frontend/screens.h"
 #include "frontend/videooptions.h"
@@ -31,96 +29,38 @@
 #include "runtime/log.h"
 #include "runtime/sysclock.h"
 #include "services/movie.h"
+#include "support/frontend_window.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-// The clock runs only when the loop sleeps, so frames never wait on the wall.
-uint32_t fakeTicks = 0;
-uint32_t FakeTicks() { return fakeTicks; }
-void FakeDelay(uint32_t ms) { fakeTicks += ms; }
-
-bool captureNext = false;
-std::vector<unsigned char> captured;
-void CaptureAndSwap()
-{
-    fakeTicks += 1;
-    if (captureNext) {
-        captured.assign((size_t)VIRTUAL_W * VIRTUAL_H * 4, 0);
-        glReadPixels(0, 0, VIRTUAL_W, VIRTUAL_H, GL_RGBA, GL_UNSIGNED_BYTE, captured.data());
-        captureNext = false;
-    }
-    if (sdlWindow) SDL_GL_SwapWindow(sdlWindow);
-}
-
-class VideoOptionsWindow : public ::testing::Test {
+class VideoOptionsWindow : public FrontendWindowTest {
 protected:
-    TempDir dir;
-    std::string oldCwd;
-
     void SetUp() override
     {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldCwd = cwd;
-        ASSERT_TRUE(CopyTree(std::string(QG_CONTENT_DIR) + "/Content", dir.path + "/Content"));
-        ASSERT_EQ(chdir(dir.path.c_str()), 0);
+        Prepare();
         ASSERT_TRUE(WriteFileText("config.txt", std::string("FULLSCREEN = 0\nSCREEN_X = 1280\nSCREEN_Y = 720\n"
                                                             "FIT_TO_SCREEN = 0\nVSYNCH_FLAG = 0\n") + Shader()));
-        logFilePath = "errorLog.txt";
-        configFilePath = "config.txt";
-        fakeTicks = 0;
-        sysClock.getTicks = FakeTicks;
-        sysClock.delay = FakeDelay;
-        sysClock.swapWindow = CaptureAndSwap;
-        vid_SetFrameByFrame(true);
         mainMenuCursor = MAIN_PLAY;
         optionsCursor = OPTIONS_ROW_VIDEO;
         resetProgressPrompt = 0;
-        game_Init();
-        ASSERT_EQ(gameState, GAME_STATE_FRONT_END) << Log();
+        Start();
         ASSERT_NE(fonts[FONT_BOLD].texture, 0u) << Log();
     }
 
     void TearDown() override
     {
         game_Shutdown();
-        vid_SetFrameByFrame(false);
-        sys_UseSdlClock();
-        screen_ResetAll();
         videoOptions_Reset();
-        config_Reset();
-        gameState = GAME_STATE_FRONT_END;
-        memset(&menuKeys, 0, sizeof menuKeys);
-        if (!oldCwd.empty()) {
-            EXPECT_EQ(chdir(oldCwd.c_str()), 0);
-        }
+        Restore();
     }
 
     virtual const char *Shader() { return "SHADER_FLAG = 0\n"; }
-    std::string Log() { return ReadFileText("errorLog.txt"); }
-
-    template <typename Cond> int RunUntil(Cond cond, int limit)
-    {
-        int n = 0;
-        while (!cond() && n < limit && gameState != GAME_STATE_QUIT) {
-            game_Frame();
-            n++;
-        }
-        return n;
-    }
 
     // A key pressed and let go within one step; a second step lets it rest.
     void Press(SDL_Keycode key)
     {
-        SDL_Event ev = {};
-        ev.type = SDL_KEYDOWN;
-        ev.key.state = SDL_PRESSED;
-        ev.key.keysym.sym = key;
-        SDL_PushEvent(&ev);
-        ev.type = SDL_KEYUP;
-        ev.key.state = SDL_RELEASED;
-        SDL_PushEvent(&ev);
+        PushKey(key);
         game_Frame();
         game_Frame();
     }
@@ -129,33 +69,6 @@ protected:
     {
         RunUntil([] { return transitionActive == 0; }, 900);
         ASSERT_EQ(transitionActive, 0);
-    }
-
-    void Picture(const char *name)
-    {
-        captureNext = true;
-        game_Frame();
-        ASSERT_EQ(captured.size(), (size_t)VIRTUAL_W * VIRTUAL_H * 4);
-        std::vector<unsigned char> flipped(captured.size());
-        size_t row = (size_t)VIRTUAL_W * 4;
-        for (int y = 0; y < VIRTUAL_H; y++)
-            memcpy(&flipped[(size_t)y * row], &captured[(size_t)(VIRTUAL_H - 1 - y) * row], row);
-        for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
-        std::string path = std::string(QG_CONTENT_DIR) + "/../" + name;
-        EXPECT_EQ(lodepng_encode32_file(path.c_str(), flipped.data(), VIRTUAL_W, VIRTUAL_H), 0u) << path;
-    }
-
-    double Brightness(int x0, int y0, int x1, int y1)
-    {
-        double sum = 0;
-        int n = 0;
-        for (int y = y0; y < y1; y++)
-            for (int x = x0; x < x1; x++) {
-                const unsigned char *p = &captured[((size_t)(VIRTUAL_H - 1 - y) * VIRTUAL_W + (size_t)x) * 4];
-                sum += (p[0] + p[1] + p[2]) / 3.0;
-                n++;
-            }
-        return n ? sum / n : 0;
     }
 
     static void WindowSize(int *w, int *h) { SDL_GetWindowSize(sdlWindow, w, h); }
