@@ -76,11 +76,12 @@ TEST_F(TutorialTest, EveryDemonstrationHandsOverToThePlayer)
         StartLesson(lesson);
         ASSERT_NE(girl, nullptr);
         EXPECT_EQ(currentLevel, lesson);   // a lesson's level is the one being played
-        int32_t step = 0;
+        int32_t step = 0, lowestHealth = girl->health;
         for (; step < 4000 && tutPhase != TUT_PHASE_HANDOVER && gameState == GAME_STATE_LEVEL; step++) {
             ScriptStep k{};
             k.confirm = (int8_t)((step / 2) & 1);   // lesson 0's intro page waits for a press
             det_LessonStep(k);
+            if (girl && girl->health < lowestHealth) lowestHealth = girl->health;
             // The showing drives her: the player's keys never reach her.
             if (tutPhase != TUT_PHASE_HANDOVER) {
                 ASSERT_EQ(tutHold, 1) << "step " << step;
@@ -89,6 +90,10 @@ TEST_F(TutorialTest, EveryDemonstrationHandsOverToThePlayer)
         EXPECT_EQ(tutPhase, TUT_PHASE_HANDOVER) << "after " << step << " steps";
         EXPECT_EQ(tutCaption, 32);
         EXPECT_EQ(tutHold, 0);
+        // The ducking lesson shows that a crouch passes under the high strike.
+        if (lesson == 5) {
+            EXPECT_EQ(lowestHealth, 100);
+        }
         if (lesson == 6) {
             // The save spot's showing keeps its world: the meter spent, and the
             // ten bubbles the try needs to fill it again (two orbs of 124 each).

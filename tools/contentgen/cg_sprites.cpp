@@ -1057,7 +1057,7 @@ void cg_Shambler()
     enemy_Strike(k, 22, 10, 3, 6, false, box(-120, -16, -88, -40));
     // Strikes: the reach box of frame 13 (14 for the low one) is what the
     // think tests; the swing is dangerous from frame 12 to 16.
-    enemy_Strike(k, 38, 26, 12, 16, false, box(-124, -16, -92, -44));
+    enemy_Strike(k, 38, 26, 12, 16, false, box(-124, -16, -92, -56));
     enemy_Strike(k, 39, 26, 12, 16, true, box(-124, -16, -52, -12));
     enemy_Anim(k, 41, 4, 4, e_Knocked, k.body);
     enemy_Anim(k, 42, 4, 4, e_Tumble, k.body);
