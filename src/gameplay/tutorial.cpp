@@ -462,6 +462,27 @@ static void lesson2(Entity *g, int32_t T) { kickLesson(g, T, true); }
 void tut_Lesson1() { tut_RunLesson(lesson1, true); }
 void tut_Lesson2() { tut_RunLesson(lesson2, true); }
 
+// The opening of a showing against one shambler: the demonstration caption
+// first, then she walks up to it; within reach the lesson's own move begins.
+static void tut_Approach(Entity *g, Entity *s, bool near, int32_t T)
+{
+    if (tutPhase == TUT_PHASE_SETUP) {
+        tut_SetUp(TUT_PHASE_WALK, CAP_DEMO);
+        return;
+    }
+    if (T > 0) return;
+    tut_ClearIntents();
+    if (!tut_Alive(s)) {
+        tut_BeginTry();
+    } else if (!near) {
+        g->moveX = tut_Toward(g, s);
+        tutCaption = -1;
+    } else {
+        tutPhase = TUT_PHASE_MOVE;
+        tut_Caption(31);
+    }
+}
+
 // ---- lesson 3: the launch and the slow-motion strikes ---------------------------
 
 static void lesson3(Entity *g, int32_t T)
@@ -470,20 +491,8 @@ static void lesson3(Entity *g, int32_t T)
     bool near = s && tut_Dist2(g, s) < 2401.0f;
     switch (tutPhase) {
     case TUT_PHASE_SETUP:
-        tut_SetUp(TUT_PHASE_WALK, CAP_DEMO);
-        break;
     case TUT_PHASE_WALK:
-        if (T > 0) break;
-        tut_ClearIntents();
-        if (!tut_Alive(s)) {
-            tut_BeginTry();
-        } else if (!near) {
-            g->moveX = tut_Toward(g, s);
-            tutCaption = -1;
-        } else {
-            tutPhase = TUT_PHASE_MOVE;
-            tut_Caption(31);
-        }
+        tut_Approach(g, s, near, T);
         break;
     case TUT_PHASE_MOVE:   // launch it: attack held while it stands
         tut_ClearIntents();
@@ -750,20 +759,8 @@ static void lesson7(Entity *g, int32_t T)
     bool near = s && tut_Dist2(g, s) < 2401.0f;
     switch (tutPhase) {
     case TUT_PHASE_SETUP:
-        tut_SetUp(TUT_PHASE_WALK, CAP_DEMO);
-        break;
     case TUT_PHASE_WALK:
-        if (T > 0) break;
-        tut_ClearIntents();
-        if (!tut_Alive(s)) {
-            tut_BeginTry();
-        } else if (!near) {
-            g->moveX = tut_Toward(g, s);
-            tutCaption = -1;
-        } else {
-            tutPhase = TUT_PHASE_MOVE;
-            tut_Caption(31);
-        }
+        tut_Approach(g, s, near, T);
         break;
     case TUT_PHASE_MOVE:
         tut_ClearIntents();
