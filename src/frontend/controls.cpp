@@ -299,14 +299,7 @@ void controls_Update()
     } else {
         controls_Navigate();
     }
-    if (optionsArrowTimerLeft != 0.0f) {
-        optionsArrowTimerLeft -= 1.0f;
-        if (optionsArrowTimerLeft < 0.0f) optionsArrowTimerLeft = 0.0f;
-    }
-    if (optionsArrowTimerRight != 0.0f) {
-        optionsArrowTimerRight -= 1.0f;
-        if (optionsArrowTimerRight < 0.0f) optionsArrowTimerRight = 0.0f;
-    }
+    options_LowerArrowTimers();
 }
 
 // ---------------------------------------------------------------------------

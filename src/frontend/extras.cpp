@@ -134,20 +134,6 @@ static void extras_UpdateTabBar()
     }
 }
 
-// Copies a picture into the intro card's texture, as the level select's
-// launch does; a larger picture gives its top-left 1280 x 720.
-static void extras_UploadCard(const uint8_t *pixels, int32_t w, int32_t h)
-{
-    if (!introCardTexture) return;
-    int32_t uw = w < VIRTUAL_W ? w : VIRTUAL_W;
-    int32_t uh = h < VIRTUAL_H ? h : VIRTUAL_H;
-    glBindTexture(GL_TEXTURE_2D, introCardTexture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, w);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, uw, uh, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-}
-
 // Starts guest level 12 + c with its intro card. A card that cannot be read
 // has already ended the game through the fatal path; nothing starts.
 static void extras_StartGuest(int32_t level)
@@ -156,15 +142,7 @@ static void extras_StartGuest(int32_t level)
     easyMode = 0;
     tutorialMode = 0;
     currentLevel = level;
-    char path[64];
-    snprintf(path, sizeof path, "Content/Screens/scr_start_lv%d.jpg", level);
-    uint8_t *pixels = nullptr;
-    int32_t w = 0, h = 0, uw = 0, uh = 0;
-    if (image_Load(path, &pixels, &w, &h, &uw, &uh) != 0) return;
-    extras_UploadCard(pixels, uw, uh);
-    free(pixels);
-    introTimer = 0;
-    cardOffset = 0.0f;
+    if (!level_LoadIntroCard(level)) return;
     levelState[level] = PROGRESS_SEEN;
     progress_RefreshMenus();
     music_Play(MUSIC_SILENCE);

@@ -114,16 +114,23 @@ void leaderboard_BuildCaption(int32_t kind, int32_t entry, char *out, int32_t si
 // ---------------------------------------------------------------------------
 // Opening, loading and leaving
 
-void leaderboard_Open(int32_t level, int32_t returnScreen)
+// Both boards of boardLevel again from the first: the look-up of the first
+// kind starts at once.
+static void board_StartLoading()
 {
-    boardLevel = level;
-    leaderboardReturnScreen = returnScreen;
-    boardScoresOffset = boardTimesOffset = 0;
     boardLoading = 1;
     boardFetchStarted = 0;
     boardWaitSteps = 0;
     steam_FindBoard(boardKind);
     steam_Pump();
+}
+
+void leaderboard_Open(int32_t level, int32_t returnScreen)
+{
+    boardLevel = level;
+    leaderboardReturnScreen = returnScreen;
+    boardScoresOffset = boardTimesOffset = 0;
+    board_StartLoading();
     screen_Transition(SCREEN_LEADERBOARDS, MOVIE_PAGEFLIP, TRANSITION_FADE, MUSIC_KEEP);
 }
 
@@ -213,14 +220,7 @@ static void board_Watch(int32_t kind, int32_t entry)
     tutorialMode = 0;
     if (boardSavedEasy < 0) boardSavedEasy = easyMode;
     easyMode = 0;
-    gameState = GAME_STATE_REPLAY;
-    timeScale = 1.0f;
-    GIRL_POWER = 0;
-    girlPowerShown = 0;
-    girlPowerPreview = 0;
-    girlPowerPending = 0;
-    music_Play(level);
-    level_Start(level, 1);
+    level_StartReplay(level);
 }
 
 // ---------------------------------------------------------------------------
@@ -259,11 +259,7 @@ void leaderboard_Update()
     } else if (menu_Alt()) {
         boardFilter = (boardFilter + 1) % 3;
         boardScoresOffset = boardTimesOffset = 0;
-        boardLoading = 1;
-        boardFetchStarted = 0;
-        boardWaitSteps = 0;
-        steam_FindBoard(boardKind);
-        steam_Pump();
+        board_StartLoading();
     } else if (menu_Confirm()) {
         int32_t kind = board_KindOf(boardColumn);
         int32_t entry = board_CursorEntry();

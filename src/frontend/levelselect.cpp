@@ -179,22 +179,26 @@ static void levelSelect_UploadCard(const uint8_t *pixels, int32_t w, int32_t h)
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
+bool level_LoadIntroCard(int32_t level)
+{
+    char path[64];
+    snprintf(path, sizeof path, "Content/Screens/scr_start_lv%d.jpg", level);
+    uint8_t *pixels = nullptr;
+    int32_t w = 0, h = 0, uw = 0, uh = 0;
+    if (image_Load(path, &pixels, &w, &h, &uw, &uh) != 0) return false;
+    if (introCardTexture) levelSelect_UploadCard(pixels, uw, uh);
+    free(pixels);
+    introTimer = 0;
+    cardOffset = 0.0f;
+    return true;
+}
+
 void level_Launch(int32_t withIntro)
 {
     int32_t level = levelSelectCursor;
     currentLevel = level;
     tutorialMode = 0;
-
-    char path[64];
-    snprintf(path, sizeof path, "Content/Screens/scr_start_lv%d.jpg", level);
-    uint8_t *pixels = nullptr;
-    int32_t w = 0, h = 0, uw = 0, uh = 0;
-    if (image_Load(path, &pixels, &w, &h, &uw, &uh) != 0) return;
-    if (introCardTexture) levelSelect_UploadCard(pixels, uw, uh);
-    free(pixels);
-
-    introTimer = 0;
-    cardOffset = 0.0f;
+    if (!level_LoadIntroCard(level)) return;
     if (easyMode) {
         if (level >= 0 && level < PROGRESS_EASY_LEVELS) easyLevelState[level] = PROGRESS_SEEN;
     } else if (level >= 0 && level < PROGRESS_LEVELS) {

@@ -32,6 +32,10 @@ void levelSelect_DrawTutorialCard(int32_t lesson);
 // Starts story level levelSelectCursor: with its intro video and card, or
 // straight into play.
 void level_Launch(int32_t withIntro);
+// The level's intro card picture into its texture, the card's clock and
+// slide back to their start; false when the picture could not be read (the
+// fatal path has then ended the game).
+bool level_LoadIntroCard(int32_t level);
 void levelIntro_Update();
 void levelIntro_Draw();
 int32_t levelSelect_ReplayKeyAllowed();   // the debug replay key acts on the strip's entry only

@@ -188,6 +188,18 @@ static bool options_FromPause()
 
 // Moves the row and previews the level music on the music row (not over a
 // paused level, whose music keeps playing).
+void options_LowerArrowTimers()
+{
+    if (optionsArrowTimerLeft != 0.0f) {
+        optionsArrowTimerLeft -= 1.0f;
+        if (optionsArrowTimerLeft < 0.0f) optionsArrowTimerLeft = 0.0f;
+    }
+    if (optionsArrowTimerRight != 0.0f) {
+        optionsArrowTimerRight -= 1.0f;
+        if (optionsArrowTimerRight < 0.0f) optionsArrowTimerRight = 0.0f;
+    }
+}
+
 static void options_MoveRow(int32_t delta)
 {
     int32_t from = optionsCursor;
@@ -303,14 +315,7 @@ void options_Update()
     }
 
     if (transition) return;
-    if (optionsArrowTimerLeft != 0.0f) {
-        optionsArrowTimerLeft -= 1.0f;
-        if (optionsArrowTimerLeft < 0.0f) optionsArrowTimerLeft = 0.0f;
-    }
-    if (optionsArrowTimerRight != 0.0f) {
-        optionsArrowTimerRight -= 1.0f;
-        if (optionsArrowTimerRight < 0.0f) optionsArrowTimerRight = 0.0f;
-    }
+    options_LowerArrowTimers();
 }
 
 static float options_RowY(int32_t row)

@@ -22,6 +22,7 @@ extern int32_t optionsCursor;       // the options row 0..7
 extern int32_t resetProgressPrompt; // the reset confirmation is open
 extern float   volumeStep;          // this step's volume change while a volume row is held
 extern float   optionsArrowTimerLeft, optionsArrowTimerRight;   // arrow push-out, 9 on a press
+void options_LowerArrowTimers();   // one step of the push-out's return (the options pages' updates)
 
 void mainMenu_Register();    // hands both screens to the dispatcher
 void mainMenu_Update();

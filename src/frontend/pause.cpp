@@ -68,14 +68,7 @@ static void pause_Restart()
         level_RestoreCheckpoint();
         gameState = GAME_STATE_LEVEL;
     } else if (pauseReturnState == GAME_STATE_REPLAY) {
-        gameState = GAME_STATE_REPLAY;
-        timeScale = 1.0f;
-        GIRL_POWER = 0;
-        girlPowerShown = 0;
-        girlPowerPreview = 0;
-        girlPowerPending = 0;
-        music_Play(currentLevel);
-        level_Start(currentLevel, 1);
+        level_StartReplay(currentLevel);
     } else {
         level_Start(currentLevel, 1);
         gameState = GAME_STATE_LEVEL;

@@ -246,17 +246,6 @@ static void videoOptions_MoveRow(int32_t dir)
     videoOptionsCursor = (videoOptionsCursor + (dir < 0 ? VIDEO_ROWS - 1 : 1)) % VIDEO_ROWS;
 }
 
-static void videoOptions_LowerTimers()
-{
-    if (optionsArrowTimerLeft != 0.0f) {
-        optionsArrowTimerLeft -= 1.0f;
-        if (optionsArrowTimerLeft < 0.0f) optionsArrowTimerLeft = 0.0f;
-    }
-    if (optionsArrowTimerRight != 0.0f) {
-        optionsArrowTimerRight -= 1.0f;
-        if (optionsArrowTimerRight < 0.0f) optionsArrowTimerRight = 0.0f;
-    }
-}
 
 void videoOptions_Update()
 {
@@ -291,7 +280,7 @@ void videoOptions_Update()
         screen_Transition(SCREEN_OPTIONS, MOVIE_PAGEBACK, TRANSITION_FADE, MUSIC_KEEP);
         return;
     }
-    videoOptions_LowerTimers();
+    options_LowerArrowTimers();
 }
 
 // ---------------------------------------------------------------------------

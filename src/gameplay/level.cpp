@@ -14,6 +14,7 @@
 #include "gameplay/combat.h"
 #include "gameplay/gib.h"
 #include "gameplay/girl.h"
+#include "gameplay/hud.h"
 #include "gameplay/score.h"
 #include "gameplay/world.h"
 #include "graphics/camera.h"
@@ -470,6 +471,18 @@ void level_SpawnObjects(int32_t level)
         memcpy(entityArraySnapshot, entityArray, (size_t)count * sizeof(Entity));
         memcpy(entityArrayCheckpoint, entityArraySnapshot, (size_t)count * sizeof(Entity));
     }
+}
+
+void level_StartReplay(int32_t level)
+{
+    gameState = GAME_STATE_REPLAY;
+    timeScale = 1.0f;
+    GIRL_POWER = 0;
+    girlPowerShown = 0;
+    girlPowerPreview = 0;
+    girlPowerPending = 0;
+    music_Play(level);
+    level_Start(level, 1);
 }
 
 void level_Start(int32_t level, int32_t noResume)

@@ -78,6 +78,9 @@ void objects_FreeTable(ObjectRecord *records, int32_t count);
 void level_SpawnObjects(int32_t level);
 // Starts or restarts a level; noResume 1 never resumes a saved checkpoint.
 void level_Start(int32_t level, int32_t noResume);
+// Plays the decoded recording from its first step: replay state, normal
+// speed, the meter and its companions empty, the level's music, a fresh start.
+void level_StartReplay(int32_t level);
 // The records and their count of a level in the set the current mode chooses
 // (null and 0 for a level number outside that set).
 const ObjectRecord *level_Records(int32_t level, int32_t *count);
