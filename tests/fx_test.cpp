@@ -650,39 +650,46 @@ TEST(FxSheets, GeneratedSheetsFillEveryCutRectangle)
 
 }  // namespace
 
-// The update walks each pool only as far as its last live slot; a record
-// written behind the walk (ring B is walked before ring A, so a pixel of A
-// that spawns into B lands behind it) must still run on the next step, and
-// one written ahead of the walk runs in the same step.
+// The update visits only the slots marked live; a record written behind the
+// walk (ring B is walked before ring A, so a pixel of A that spawns into B
+// lands behind it, as does one written into an earlier slot of the same
+// ring) must still run on the next step, and one written ahead of the walk
+// runs in the same step, whether in the same 64-slot word or a later one.
 namespace {
 int32_t childRuns = 0;
+int32_t childSlot = 0;
 void Child(BloodPixel *p, int32_t) { childRuns++; p->life -= 1; }
 void SpawnInto(BloodPixel *ring, int32_t *write)
 {
+    *write = childSlot;
     BloodPixel *c = fx_RingTake(ring, write, RING_UNCONDITIONAL);
     c->life = 5;
     c->behaviour = Child;
 }
-void SpawnBehind(BloodPixel *p, int32_t) { SpawnInto(bloodRingB, &bloodRingBWrite); p->life = 0; }
-void SpawnAhead(BloodPixel *p, int32_t) { SpawnInto(bloodRingA, &bloodRingAWrite); p->life = 0; }
+void SpawnIntoB(BloodPixel *p, int32_t) { SpawnInto(bloodRingB, &bloodRingBWrite); p->life = 0; }
+void SpawnIntoA(BloodPixel *p, int32_t) { SpawnInto(bloodRingA, &bloodRingAWrite); p->life = 0; }
 } // namespace
 
 TEST_F(FxTest, RecordsWrittenDuringTheWalkRunWhereverTheyLand)
 {
-    fx_Reset();
-    struct Case { const char *name; PixelFn spawner; int32_t sameStep; };
+    struct Case { const char *name; int32_t parent; PixelFn spawner; int32_t child; int32_t sameStep; };
     const Case cases[] = {
-        { "into the ring already walked: next step", SpawnBehind, 0 },
-        { "ahead in the ring being walked: this step", SpawnAhead, 1 },
+        { "into the ring already walked: next step", 3000, SpawnIntoB, 3001, 0 },
+        { "ahead in the same word: this step", 3000, SpawnIntoA, 3001, 1 },
+        { "ahead in the word's last slot: this step", 3000, SpawnIntoA, 3007, 1 },
+        { "ahead in a later word: this step", 63, SpawnIntoA, 64, 1 },
+        { "ahead in the ring's last slot: this step", 100, SpawnIntoA, FX_RING_SIZE - 1, 1 },
+        { "behind in the same word: next step", 3001, SpawnIntoA, 3000, 0 },
+        { "behind in an earlier word: next step", 64, SpawnIntoA, 63, 0 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         fx_Reset();
-        bloodRingAWrite = 3000;
-        bloodRingBWrite = 3000;
-        BloodPixel *p = fx_RingTake(bloodRingA, &bloodRingAWrite, RING_UNCONDITIONAL);   // slot 3000 of A
+        bloodRingAWrite = c.parent;
+        BloodPixel *p = fx_RingTake(bloodRingA, &bloodRingAWrite, RING_UNCONDITIONAL);
         p->life = 9;
         p->behaviour = c.spawner;
+        childSlot = c.child;
         childRuns = 0;
         fx_Update();
         EXPECT_EQ(childRuns, c.sameStep);

@@ -57,25 +57,27 @@ FxSpawnCall fxSpawnLog[FX_SPAWN_LOG_SIZE];
 int32_t     fxSpawnCount = 0;
 void (*fxDrawRecorder)(const FxDrawCall *call) = nullptr;
 
-// ---- live bounds --------------------------------------------------------------
+// ---- live slots ---------------------------------------------------------------
 
-// One past the highest slot of each pool that may be live (level state). The
-// update walks no further, so an empty pool costs nothing; every writer of a
-// free slot raises the bound, and each update lowers it to what it found.
-static int32_t fxLiveEnd[FX_POOL_COUNT];
-static int32_t fxPassEnd[FX_POOL_COUNT];   // raised during an update's walk of that pool (step scratch)
+// One bit per slot of each pool that may be live (level state). The update
+// visits only set bits, in slot order, so a sparse ring costs what its live
+// pixels cost; every writer of a free slot sets its bit, and each update
+// clears the bits of the slots it found free.
 static const int32_t fxPoolSize[FX_POOL_COUNT] = { FX_EMITTERS, FX_SPLATS, FX_RING_SIZE, FX_RING_SIZE };
+static_assert(FX_EMITTERS % 64 == 0 && FX_SPLATS % 64 == 0 && FX_RING_SIZE % 64 == 0, "pools fill whole words");
+static_assert(FX_EMITTERS <= FX_RING_SIZE && FX_SPLATS <= FX_RING_SIZE, "the ring is the largest pool");
+static uint64_t fxLiveBits[FX_POOL_COUNT][FX_RING_SIZE / 64];
 
 void fx_NoteLive(int32_t pool, int32_t index)
 {
     if (pool < 0 || pool >= FX_POOL_COUNT || index < 0 || index >= fxPoolSize[pool]) return;
-    if (index + 1 > fxLiveEnd[pool]) fxLiveEnd[pool] = index + 1;
-    if (index + 1 > fxPassEnd[pool]) fxPassEnd[pool] = index + 1;
+    fxLiveBits[pool][index >> 6] |= (uint64_t)1 << (index & 63);
 }
 
 void fx_NoteAllLive()
 {
-    for (int32_t k = 0; k < FX_POOL_COUNT; k++) fxLiveEnd[k] = fxPoolSize[k];
+    for (int32_t k = 0; k < FX_POOL_COUNT; k++)
+        for (int32_t w = 0; w < fxPoolSize[k] / 64; w++) fxLiveBits[k][w] = ~(uint64_t)0;
 }
 
 // ---- helpers ----------------------------------------------------------------
@@ -465,60 +467,51 @@ void fx_Reset()
     fxOtherRing = bloodRingB;
     fxOtherWrite = &bloodRingBWrite;
     fxSpawnCount = 0;
-    for (int32_t k = 0; k < FX_POOL_COUNT; k++) fxLiveEnd[k] = fxPassEnd[k] = 0;
+    memset(fxLiveBits, 0, sizeof fxLiveBits);
 }
 
 // ---- stepping -------------------------------------------------------------------
 
-// After a walk: the bound is what the walk left live, or what was written
-// behind it during the walk, whichever reaches further.
-static void fx_SettleBound(int32_t pool, int32_t lastLive)
+// Runs every live record of a pool in slot order. A record written during the
+// walk (new pixels, drips) runs in the same walk when its slot lies ahead;
+// one written behind waits for the next step, as in a plain walk of the pool.
+template <typename Record, typename Visit>
+static void fx_WalkPool(int32_t pool, Record *records, Visit visit)
 {
-    int32_t end = lastLive + 1;
-    if (fxPassEnd[pool] > end) end = fxPassEnd[pool];
-    fxLiveEnd[pool] = end;
+    uint64_t *bits = fxLiveBits[pool];
+    int32_t words = fxPoolSize[pool] / 64;
+    for (int32_t w = 0; w < words; w++) {
+        uint64_t pending = bits[w];
+        while (pending) {
+            int32_t b = __builtin_ctzll(pending);
+            int32_t i = w * 64 + b;
+            Record *r = &records[i];
+            if (r->life != 0) visit(r, i);
+            uint64_t bit = (uint64_t)1 << b;
+            if (r->life == 0) bits[w] &= ~bit;
+            pending = bits[w] & ~(bit | (bit - 1));
+        }
+    }
 }
 
-// Records written during the pass (new pixels, drips) run in the same pass
-// when their slot lies ahead of the loop.
 void fx_Update()
 {
-    int32_t last = -1;
-    fxPassEnd[FX_POOL_EMITTERS] = 0;
-    for (int32_t i = 0; i < fxLiveEnd[FX_POOL_EMITTERS]; i++) {
-        FxEmitter *e = &emitterPool[i];
-        if (e->life == 0) continue;
+    fx_WalkPool(FX_POOL_EMITTERS, emitterPool, [](FxEmitter *e, int32_t) {
         if (e->behaviour) e->behaviour(e);
         else e->life = 0;
-        if (e->life != 0) last = i;
-    }
-    fx_SettleBound(FX_POOL_EMITTERS, last);
-    last = -1;
-    fxPassEnd[FX_POOL_SPLATS] = 0;
-    for (int32_t i = 0; i < fxLiveEnd[FX_POOL_SPLATS]; i++) {
-        FxSplat *s = &splatPool[i];
-        if (s->life == 0) continue;
+    });
+    fx_WalkPool(FX_POOL_SPLATS, splatPool, [](FxSplat *s, int32_t) {
         if (s->behaviour) s->behaviour(s);
         else s->life = 0;
-        if (s->life != 0) last = i;
-    }
-    fx_SettleBound(FX_POOL_SPLATS, last);
+    });
+    // Ring B runs before ring A.
     BloodPixel *rings[2] = { bloodRingB, bloodRingA };
     const int32_t ringPools[2] = { FX_POOL_RING_B, FX_POOL_RING_A };
-    for (int32_t k = 0; k < 2; k++) {
-        BloodPixel *ring = rings[k];
-        int32_t pool = ringPools[k];
-        last = -1;
-        fxPassEnd[pool] = 0;
-        for (int32_t i = 0; i < fxLiveEnd[pool]; i++) {
-            BloodPixel *p = &ring[i];
-            if (p->life == 0) continue;
+    for (int32_t k = 0; k < 2; k++)
+        fx_WalkPool(ringPools[k], rings[k], [](BloodPixel *p, int32_t i) {
             if (p->behaviour) p->behaviour(p, i);
             else p->life = 0;
-            if (p->life != 0) last = i;
-        }
-        fx_SettleBound(pool, last);
-    }
+        });
 }
 
 // ---- drawing ----------------------------------------------------------------------

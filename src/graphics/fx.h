@@ -175,8 +175,8 @@ void fx_FlipRing();
 // Null when the rule drops this pixel (it then takes no random values).
 BloodPixel *fx_RingTake(BloodPixel *ring, int32_t *write, int32_t rule);
 
-// The pools by number, for the live bounds that let fx_Update skip the
-// empty part of each pool.
+// The pools by number, for the live-slot marks that let fx_Update skip the
+// free slots of each pool.
 enum { FX_POOL_EMITTERS, FX_POOL_SPLATS, FX_POOL_RING_A, FX_POOL_RING_B, FX_POOL_COUNT };
 void fx_NoteLive(int32_t pool, int32_t index);   // a free slot was just filled (every writer outside the spawns calls it)
 void fx_NoteAllLive();                           // after the pools were written directly (tests, restores)
