@@ -29,6 +29,7 @@
 #include "gameplay/entity.h"
 #include "gameplay/level.h"
 #include "graphics/camera.h"
+#include "graphics/image.h"
 #include "graphics/map.h"
 #include "graphics/parallax.h"
 #include "graphics/tiles.h"
@@ -333,8 +334,8 @@ int main(int, char **)
     bench_Key(SDLK_ESCAPE, false);
     game_Frame();
     double startup = bench_Ms(t0, Clock::now());
-    printf("%-34s %7.1f ms (%.3f of the 1 s target, %.1f frames)\n", "start-up to the interactive menu", startup,
-           startup / 1000.0, startup / 16.667);
+    printf("%-34s %7.1f ms (%.3f of the 1 s target, %.1f frames; %d pictures decoded ahead and not taken)\n",
+           "start-up to the interactive menu", startup, startup / 1000.0, startup / 16.667, (int)imagePrefetchUnclaimed);
 
     // Story level 1, as a player plays it.
     tutorialMode = 0;

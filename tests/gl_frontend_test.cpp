@@ -25,6 +25,7 @@
 #include "gameplay/tutorial.h"
 #include "graphics/font.h"
 #include "graphics/gfx.h"
+#include "graphics/image.h"
 #include "graphics/video.h"
 #include "platform/vidplay_testing.h"
 #include "runtime/config.h"
@@ -174,6 +175,11 @@ TEST_F(FrontendWindow, TheLessonAtlasLoadsAndFrees)
 
 TEST_F(FrontendWindow, AssetsLoadEveryTextureAndListAndFreeThem)
 {
+    // Every picture start-up decoded ahead was taken by its loader (a name
+    // out of step with the loaders would decode twice), but for the two of
+    // the post-processing, which loads only with the effects on.
+    EXPECT_EQ(SHADER_FLAG, 0);
+    EXPECT_EQ(imagePrefetchUnclaimed, 2);
     struct Tex { const char *name; GLuint t; int32_t w, h; };
     const Tex textures[] = {
         { "global", globalSheetTexture, globalSheetSize[0], globalSheetSize[1] },

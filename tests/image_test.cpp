@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -429,3 +430,71 @@ TEST_F(ImageTest, FailedAllocationIsFatal)
 }
 
 }  // namespace
+
+// A picture decoded ahead on a helper thread gives its load exactly what a
+// load of its own gives: pixels, sizes, status, and the failure line written
+// at the load (not before). The shrink follows the limit at the load.
+TEST_F(ImageTest, PicturesDecodedAheadGiveWhatTheirOwnLoadGives)
+{
+    WritePng(Path("good.png"), 40, 30, Pattern(40, 30));
+    WritePng(Path("wide.png"), 90, 20, Pattern(90, 20));
+    ASSERT_TRUE(WriteFileText(Path("good.jpg"), EncodeJpeg(24, 16, kInk, JpegOptions{})));
+    std::string full = ReadFileText(Path("good.png"));
+    ASSERT_TRUE(WriteFileText(Path("cut.png"), full.substr(0, full.size() / 2)));
+    ASSERT_TRUE(WriteFileText(Path("bad.jpg"), "not a picture at all"));
+    const char *names[] = { "good.png", "wide.png", "good.jpg", "cut.png", "bad.jpg", "missing.png", "missing.jpg" };
+    const int n = (int)(sizeof names / sizeof names[0]);
+    std::vector<std::string> paths;
+    for (const char *name : names) paths.push_back(Path(name));
+
+    // Each load on its own, as the reference.
+    MAX_TEXTURE_SIZE = 64;
+    std::vector<Loaded> own;
+    std::vector<std::string> ownLogs;
+    std::vector<std::vector<uint8_t>> ownPixels;
+    for (const std::string &p : paths) {
+        remove(logPath.c_str());
+        gameState = GAME_STATE_FRONT_END;
+        own.push_back(Load(p));
+        ownLogs.push_back(Log());
+        const Loaded &l = own.back();
+        ownPixels.emplace_back(l.pixels, l.pixels + (l.pixels ? (size_t)l.uploadWidth * l.uploadHeight * 4 : 0));
+        free(l.pixels);
+    }
+
+    MAX_TEXTURE_SIZE = 4096;   // the limit at the decoding ahead is not the one used
+    std::vector<const char *> named;
+    for (const std::string &p : paths) named.push_back(p.c_str());
+    std::string unused = Path("unused.png");
+    named.push_back(unused.c_str());   // named but never loaded
+    remove(logPath.c_str());
+    image_Prefetch(named.data(), (int32_t)named.size());
+    SDL_Delay(50);
+    EXPECT_NE(access(logPath.c_str(), F_OK), 0) << "no failure line before its load";
+    MAX_TEXTURE_SIZE = 64;
+    for (int i = 0; i < n; i++) {
+        SCOPED_TRACE(names[i]);
+        remove(logPath.c_str());
+        gameState = GAME_STATE_FRONT_END;
+        Loaded l = Load(paths[i]);
+        EXPECT_EQ(l.status, own[i].status);
+        EXPECT_EQ(l.width, own[i].width);
+        EXPECT_EQ(l.height, own[i].height);
+        EXPECT_EQ(l.uploadWidth, own[i].uploadWidth);
+        EXPECT_EQ(l.uploadHeight, own[i].uploadHeight);
+        EXPECT_EQ(Log(), ownLogs[i]);
+        std::vector<uint8_t> px(l.pixels, l.pixels + (l.pixels ? (size_t)l.uploadWidth * l.uploadHeight * 4 : 0));
+        EXPECT_TRUE(px == ownPixels[i]);
+        free(l.pixels);
+    }
+    // A second load of a named picture decodes again, as without helpers.
+    remove(logPath.c_str());
+    Loaded again = Load(paths[0]);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.uploadWidth, own[0].uploadWidth);
+    free(again.pixels);
+    image_EndPrefetch();
+    EXPECT_EQ(imagePrefetchUnclaimed, 1) << "the name never loaded";
+    image_EndPrefetch();
+    EXPECT_EQ(imagePrefetchUnclaimed, 0);
+}

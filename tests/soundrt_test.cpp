@@ -182,19 +182,40 @@ TEST_F(SoundRtTest, DamagedBanksAreRefusedWithAReason)
     free(out);
 }
 
+// The samples decode on several threads; the line still names the first
+// sample in the bank's order that fails, once, as one decoding after another.
 TEST_F(SoundRtTest, MissingSampleFailsTheBankWithItsName)
 {
-    Fixture f;
-    f.Write(dir.path);
-    ASSERT_EQ(unlink((dir.path + "/tone.wav").c_str()), 0);
-    srt_TestCapture(true);
-    ASSERT_EQ(srt_SystemCreate(SRT_VERSION, &sys), SRT_OK);
-    ASSERT_EQ(srt_SystemInitialize(sys, 8), SRT_OK);
-    SrtBank *b = nullptr;
-    EXPECT_EQ(srt_LoadBank(sys, (dir.path + "/main.bank").c_str(), &b), SRT_ERR_FORMAT);
-    EXPECT_NE(ReadFileText(logPath).find("tone.wav (the sample does not decode)"), std::string::npos) << ReadFileText(logPath);
-    SrtEvent *e = nullptr;
-    EXPECT_EQ(srt_GetEvent(sys, "event:/tone", &e), SRT_ERR_NOT_FOUND);
+    struct Case { const char *name; std::vector<int> missing; const char *named; };
+    const Case cases[] = {
+        { "the only missing sample", { 0 }, "/s0.wav (the sample does not decode)" },
+        { "the first of two missing, late in the bank", { 5, 3 }, "/s3.wav (the sample does not decode)" },
+        { "the last sample", { 7 }, "/s7.wav (the sample does not decode)" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir d;
+        Fixture f;
+        f.main->sampleCount = 8;
+        for (int i = 0; i < 8; i++) snprintf(f.main->samples[i], sizeof f.main->samples[i], "s%d.wav", i);
+        f.main->events[1].layers[0] = 7;
+        f.Write(d.path);
+        for (int i = 0; i < 8; i++) ASSERT_TRUE(WriteFileText(d.path + "/s" + std::to_string(i) + ".wav", SineWav(24000, 440.0f, 2400)));
+        for (int i : c.missing) ASSERT_EQ(unlink((d.path + "/s" + std::to_string(i) + ".wav").c_str()), 0);
+        srt_TestCapture(true);
+        ASSERT_EQ(srt_SystemCreate(SRT_VERSION, &sys), SRT_OK);
+        ASSERT_EQ(srt_SystemInitialize(sys, 8), SRT_OK);
+        SrtBank *b = nullptr;
+        EXPECT_EQ(srt_LoadBank(sys, (d.path + "/main.bank").c_str(), &b), SRT_ERR_FORMAT);
+        std::string log = ReadFileText(logPath);
+        EXPECT_NE(log.find(c.named), std::string::npos) << log;
+        EXPECT_EQ(log.find("Sound bank unusable:"), log.rfind("Sound bank unusable:")) << "one line only: " << log;
+        SrtEvent *e = nullptr;
+        EXPECT_EQ(srt_GetEvent(sys, "event:/tone", &e), SRT_ERR_NOT_FOUND);
+        srt_SystemRelease(sys);
+        sys = nullptr;
+        ASSERT_TRUE(WriteFileText(logPath, ""));
+    }
 }
 
 TEST_F(SoundRtTest, StaleHandlesAreRefused)

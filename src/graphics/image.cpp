@@ -226,24 +226,29 @@ static bool image_Shrink(uint8_t **pixels, int32_t width, int32_t height, int32_
     return true;
 }
 
-int32_t image_Decode(const uint8_t *file, size_t fileSize, const char *path, uint8_t **pixels, int32_t *width,
-                     int32_t *height, int32_t *uploadWidth, int32_t *uploadHeight)
+static bool image_IsPng(const char *path)
 {
-    *pixels = nullptr;
-    *width = *height = *uploadWidth = *uploadHeight = 0;
-
     size_t len = strlen(path);
-    bool png = len >= 4 && memcmp(path + len - 4, ".png", 4) == 0;   // case matters: ".PNG" is read as JPEG
-    uint8_t *decoded = nullptr;
-    int32_t w = 0, h = 0;
-    int32_t status = png ? image_DecodePng(file, fileSize, path, &decoded, &w, &h)
-                         : image_DecodeJpeg(file, fileSize, path, &decoded, &w, &h);
-    if (status != 0) return status;
+    return len >= 4 && memcmp(path + len - 4, ".png", 4) == 0;   // case matters: ".PNG" is read as JPEG
+}
 
+// The decoding of a file in memory, before any shrink.
+static int32_t image_DecodeFile(const uint8_t *file, size_t fileSize, const char *path, uint8_t **decoded,
+                                int32_t *w, int32_t *h)
+{
+    return image_IsPng(path) ? image_DecodePng(file, fileSize, path, decoded, w, h)
+                             : image_DecodeJpeg(file, fileSize, path, decoded, w, h);
+}
+
+// The shrink to the texture limit in force now, and the hand-over; takes
+// the decoded buffer whatever happens.
+static int32_t image_Finish(const char *path, uint8_t *decoded, int32_t w, int32_t h, uint8_t **pixels, int32_t *width,
+                            int32_t *height, int32_t *uploadWidth, int32_t *uploadHeight)
+{
     int32_t uw = 0, uh = 0;
     if (!image_Shrink(&decoded, w, h, &uw, &uh)) {
         free(decoded);
-        return png ? image_PngFailed(path, PNG_ERROR_NO_MEMORY) : image_JpegDecodeFailed(path, JERR_OUT_OF_MEMORY);
+        return image_IsPng(path) ? image_PngFailed(path, PNG_ERROR_NO_MEMORY) : image_JpegDecodeFailed(path, JERR_OUT_OF_MEMORY);
     }
     *pixels = decoded;
     *width = w;
@@ -251,6 +256,151 @@ int32_t image_Decode(const uint8_t *file, size_t fileSize, const char *path, uin
     *uploadWidth = uw;
     *uploadHeight = uh;
     return 0;
+}
+
+int32_t image_Decode(const uint8_t *file, size_t fileSize, const char *path, uint8_t **pixels, int32_t *width,
+                     int32_t *height, int32_t *uploadWidth, int32_t *uploadHeight)
+{
+    *pixels = nullptr;
+    *width = *height = *uploadWidth = *uploadHeight = 0;
+    uint8_t *decoded = nullptr;
+    int32_t w = 0, h = 0;
+    int32_t status = image_DecodeFile(file, fileSize, path, &decoded, &w, &h);
+    if (status != 0) return status;
+    return image_Finish(path, decoded, w, h, pixels, width, height, uploadWidth, uploadHeight);
+}
+
+// A picture file read whole; a failure gives the loader's line for it.
+static int32_t image_ReadFile(const char *path, uint8_t **file, size_t *fileSize)
+{
+    if (bytes_LoadFile(path, file, fileSize, IMAGE_FILE_MAX)) return 0;
+    const char *why = bytes_LoadFailure();
+    bool refused = strcmp(why, "missing") != 0;
+    if (image_IsPng(path)) return image_PngFailed(path, PNG_ERROR_OPEN, refused ? why : nullptr);
+    char message[1024];
+    snprintf(message, sizeof message, "Unable to JPG file open(%s): %d\n", path, 0);
+    image_Fail(message, refused ? why : SDL_GetError());
+    return IMAGE_JPEG_OPEN_FAILED;
+}
+
+// ---- decoding ahead ----------------------------------------------------------------
+// Start-up names the pictures it is about to load; helper threads read and
+// decode them while the main thread opens the window and builds its tables,
+// and image_Load takes over a finished decoding instead of starting one. What
+// a load gives for such a picture (pixels, status, failure line, and the
+// moment that line is written) is what it gives without them: the shrink and
+// the line are done by the load itself.
+
+enum { PREFETCH_MAX = 64, PREFETCH_THREADS = 7 };
+enum { SLOT_WAITING, SLOT_TAKEN, SLOT_CLAIMED };
+
+struct PrefetchSlot {
+    const char *path;      // the caller's string, alive while the slots are
+    SDL_atomic_t state;    // SLOT_*: taken by a helper, or claimed by a load before any helper came to it
+    SDL_sem *done;         // posted once by the helper that decoded it
+    int32_t status;
+    uint8_t *decoded;      // before the shrink; whoever takes it frees it
+    int32_t w, h;
+    ImageFailure failure;
+    bool handed;           // a load took the result
+};
+
+// Run state: from image_Prefetch to image_EndPrefetch.
+static PrefetchSlot prefetchSlots[PREFETCH_MAX];
+static int32_t prefetchCount = 0;
+static SDL_Thread *prefetchThreads[PREFETCH_THREADS];
+static int32_t prefetchThreadCount = 0;
+int32_t imagePrefetchUnclaimed = 0;
+
+static int SDLCALL image_PrefetchWorker(void *)
+{
+    for (int32_t i = 0; i < prefetchCount; i++) {
+        PrefetchSlot *s = &prefetchSlots[i];
+        if (!SDL_AtomicCAS(&s->state, SLOT_WAITING, SLOT_TAKEN)) continue;
+        s->failure.failed = false;
+        imageFailureNote = &s->failure;
+        SDL_ClearError();
+        uint8_t *file = nullptr;
+        size_t size = 0;
+        s->status = image_ReadFile(s->path, &file, &size);
+        if (s->status == 0) s->status = image_DecodeFile(file, size, s->path, &s->decoded, &s->w, &s->h);
+        bytes_FreeFile(file);
+        imageFailureNote = nullptr;
+        SDL_SemPost(s->done);
+    }
+    return 0;
+}
+
+void image_Prefetch(const char *const *paths, int32_t count)
+{
+    image_EndPrefetch();
+    if (count > PREFETCH_MAX) count = PREFETCH_MAX;
+    for (int32_t i = 0; i < count; i++) {
+        PrefetchSlot *s = &prefetchSlots[i];
+        *s = {};
+        s->path = paths[i];
+        SDL_AtomicSet(&s->state, SLOT_WAITING);
+        s->done = SDL_CreateSemaphore(0);
+        if (!s->done) {
+            count = i;   // the rest load as usual
+            break;
+        }
+    }
+    prefetchCount = count;
+    int32_t threads = SDL_GetCPUCount() - 1;
+    if (threads > PREFETCH_THREADS) threads = PREFETCH_THREADS;
+    if (threads > count) threads = count;
+    for (prefetchThreadCount = 0; prefetchThreadCount < threads; prefetchThreadCount++) {
+        SDL_Thread *t = SDL_CreateThread(image_PrefetchWorker, "qg-pictures", nullptr);
+        if (!t) break;
+        prefetchThreads[prefetchThreadCount] = t;
+    }
+    // Without a helper nothing is decoded ahead: every load decodes its own.
+    if (prefetchThreadCount == 0) image_EndPrefetch();
+}
+
+// A load of a picture named to image_Prefetch: true with the load's outcome
+// when a helper decoded (or is decoding) it; false when the load is to
+// decode it itself (not named, taken already, or no helper came to it yet).
+static bool image_ClaimPrefetched(const char *path, int32_t *status, uint8_t **pixels, int32_t *width,
+                                  int32_t *height, int32_t *uploadWidth, int32_t *uploadHeight)
+{
+    for (int32_t i = 0; i < prefetchCount; i++) {
+        PrefetchSlot *s = &prefetchSlots[i];
+        if (s->handed || strcmp(s->path, path) != 0) continue;
+        if (SDL_AtomicCAS(&s->state, SLOT_WAITING, SLOT_CLAIMED)) {
+            s->handed = true;
+            return false;
+        }
+        if (SDL_AtomicGet(&s->state) != SLOT_TAKEN) continue;
+        SDL_SemWait(s->done);
+        s->handed = true;
+        if (s->status != 0) {
+            image_Fail(s->failure.message, s->failure.detail);
+            *status = s->status;
+            return true;
+        }
+        uint8_t *decoded = s->decoded;
+        s->decoded = nullptr;
+        *status = image_Finish(path, decoded, s->w, s->h, pixels, width, height, uploadWidth, uploadHeight);
+        return true;
+    }
+    return false;
+}
+
+void image_EndPrefetch()
+{
+    for (int32_t i = 0; i < prefetchThreadCount; i++) SDL_WaitThread(prefetchThreads[i], nullptr);
+    prefetchThreadCount = 0;
+    imagePrefetchUnclaimed = 0;
+    for (int32_t i = 0; i < prefetchCount; i++) {
+        PrefetchSlot *s = &prefetchSlots[i];
+        if (!s->handed) imagePrefetchUnclaimed++;
+        free(s->decoded);
+        SDL_DestroySemaphore(s->done);
+        *s = {};
+    }
+    prefetchCount = 0;
 }
 
 int32_t image_Load(const char *path, uint8_t **pixels, int32_t *width, int32_t *height,
@@ -261,21 +411,14 @@ int32_t image_Load(const char *path, uint8_t **pixels, int32_t *width, int32_t *
     // The failure lines carry SDL's error text; one left by an unrelated
     // earlier call would only mislead.
     SDL_ClearError();
+    int32_t status = 0;
+    if (image_ClaimPrefetched(path, &status, pixels, width, height, uploadWidth, uploadHeight)) return status;
 
-    size_t len = strlen(path);
-    bool png = len >= 4 && memcmp(path + len - 4, ".png", 4) == 0;
     uint8_t *file = nullptr;
     size_t fileSize = 0;
-    if (!bytes_LoadFile(path, &file, &fileSize, IMAGE_FILE_MAX)) {
-        const char *why = bytes_LoadFailure();
-        bool refused = strcmp(why, "missing") != 0;
-        if (png) return image_PngFailed(path, PNG_ERROR_OPEN, refused ? why : nullptr);
-        char message[1024];
-        snprintf(message, sizeof message, "Unable to JPG file open(%s): %d\n", path, 0);
-        image_Fail(message, refused ? why : SDL_GetError());
-        return IMAGE_JPEG_OPEN_FAILED;
-    }
-    int32_t status = image_Decode(file, fileSize, path, pixels, width, height, uploadWidth, uploadHeight);
+    status = image_ReadFile(path, &file, &fileSize);
+    if (status != 0) return status;
+    status = image_Decode(file, fileSize, path, pixels, width, height, uploadWidth, uploadHeight);
     bytes_FreeFile(file);
     return status;
 }

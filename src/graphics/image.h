@@ -38,6 +38,17 @@ int32_t image_Decode(const uint8_t *file, size_t fileSize, const char *path, uin
 // missing, refused or damaged header; the caller frees *file (bytes_FreeFile).
 int32_t image_ReadPng(const char *path, uint8_t **file, size_t *fileSize, int32_t *width, int32_t *height);
 
+// Decoding ahead: helper threads read and decode the named pictures (paths
+// stay alive until image_EndPrefetch), and image_Load takes over a helper's
+// decoding of a named path once, giving exactly what it would have given on
+// its own (the shrink to MAX_TEXTURE_SIZE and any failure line come at the
+// load). Any path not named, or loaded again, decodes as usual.
+void image_Prefetch(const char *const *paths, int32_t count);
+// Waits for the helpers and frees what no load took; imagePrefetchUnclaimed
+// counts those named paths (run state, for the start-up's own check).
+void image_EndPrefetch();
+extern int32_t imagePrefetchUnclaimed;
+
 // What a failed load would have written to the error log, kept instead of
 // written while imageFailureNote points here (a decoding thread's own).
 struct ImageFailure {

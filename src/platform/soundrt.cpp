@@ -334,7 +334,6 @@ void srt_WriteBank(ByteWriter *w, const SrtBankData *b)
 static bool srt_DecodeSample(const char *path, SrtSample *out)
 {
     memset(out, 0, sizeof *out);
-    av_log_set_level(AV_LOG_QUIET);
     AVFormatContext *fmt = nullptr;
     if (avformat_open_input(&fmt, path, nullptr, nullptr) < 0) return false;
     bool ok = false;
@@ -723,18 +722,62 @@ static SrtResult srt_BankError(const char *path, const char *why, SrtResult r)
     return r;
 }
 
+// Decoding the samples is most of the sound's start-up, and they are
+// separate files: a few threads take them in turn. What comes of it is what
+// decoding them one after another gives: the first sample in the bank's
+// order that fails names the error.
+struct SrtDecodeShare {
+    const SrtBankData *bank;
+    const char *folder;
+    SrtSample *decoded;
+    bool *ok;
+    SDL_atomic_t next;
+};
+
+static int SDLCALL srt_DecodeWorker(void *arg)
+{
+    SrtDecodeShare *share = (SrtDecodeShare *)arg;
+    char file[1024];
+    for (;;) {
+        int32_t i = SDL_AtomicAdd(&share->next, 1);
+        if (i >= share->bank->sampleCount) return 0;
+        snprintf(file, sizeof file, "%s%s", share->folder, share->bank->samples[i]);
+        share->ok[i] = srt_DecodeSample(file, &share->decoded[i]);
+    }
+}
+
+static void srt_DecodeAll(const SrtBankData *b, const char *folder, SrtSample *decoded, bool *ok)
+{
+    av_log_set_level(AV_LOG_QUIET);
+    SrtDecodeShare share = { b, folder, decoded, ok, {} };
+    SDL_AtomicSet(&share.next, 0);
+    enum { MAX_HELPERS = 7 };
+    SDL_Thread *helpers[MAX_HELPERS];
+    int32_t wanted = SDL_GetCPUCount() - 1;
+    if (wanted > b->sampleCount - 1) wanted = b->sampleCount - 1;
+    if (wanted > MAX_HELPERS) wanted = MAX_HELPERS;
+    int32_t started = 0;
+    for (; started < wanted; started++) {
+        helpers[started] = SDL_CreateThread(srt_DecodeWorker, "qg-sound-decode", &share);
+        if (!helpers[started]) break;   // the threads there are (this one at least) do it all
+    }
+    srt_DecodeWorker(&share);
+    for (int32_t k = 0; k < started; k++) SDL_WaitThread(helpers[k], nullptr);
+}
+
 static SrtResult srt_AdoptMainBank(SrtSystem *s, const char *path, const SrtBankData *b)
 {
     if (s->banks[0].used) return SRT_ERR_STATE;
     char folder[512], file[1024];
     srt_Folder(path, folder, sizeof folder);
     SrtSample decoded[SRT_MAX_SAMPLES];
+    bool ok[SRT_MAX_SAMPLES];
+    srt_DecodeAll(b, folder, decoded, ok);
     for (int32_t i = 0; i < b->sampleCount; i++) {
+        if (ok[i]) continue;
+        for (int32_t k = 0; k < b->sampleCount; k++) free(decoded[k].data);
         snprintf(file, sizeof file, "%s%s", folder, b->samples[i]);
-        if (!srt_DecodeSample(file, &decoded[i])) {
-            for (int32_t k = 0; k < i; k++) free(decoded[k].data);
-            return srt_BankError(file, "the sample does not decode", SRT_ERR_FORMAT);
-        }
+        return srt_BankError(file, "the sample does not decode", SRT_ERR_FORMAT);
     }
     memcpy(s->samples, decoded, sizeof(SrtSample) * (size_t)b->sampleCount);
     s->sampleCount = b->sampleCount;

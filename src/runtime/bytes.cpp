@@ -72,9 +72,9 @@ bool bytes_ReadF32(ByteReader *r, float *out)
     return true;
 }
 
-// Why the last bytes_LoadFile failed (run scratch): shown with the caller's
+// Why this thread's last bytes_LoadFile failed (run scratch): shown with the caller's
 // line, so a refused file is told apart from a missing one.
-static char loadFailure[96] = "";
+static thread_local char loadFailure[96] = "";
 
 const char *bytes_LoadFailure() { return loadFailure; }
 

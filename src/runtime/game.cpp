@@ -31,6 +31,7 @@
 #include "graphics/camera.h"
 #include "graphics/fx.h"
 #include "graphics/gfx.h"
+#include "graphics/image.h"
 #include "graphics/video.h"
 #include "runtime/config.h"
 #include "runtime/input.h"
@@ -74,6 +75,44 @@ void game_RegisterKinds()
     tut_Register();
 }
 
+// The pictures start-up loads, in the order it loads them: they decode on
+// helper threads while the window opens and the tables load. A picture
+// missing here only loads more slowly; the start-up test checks that every
+// one named is taken.
+static const char *const startupPictures[] = {
+    "Content/icon.png",
+    "Content/loading_background.jpg",
+    "Content/paper-texture.jpg",
+    "Content/sp_flame.png",
+    "Content/sp_checkpointring.png",
+    "Content/fx_filter.jpg",
+    "Content/tm_flame.png",
+    "Content/LevelSpecific/particle_sheet0.png",
+    "Content/LevelSpecific/effect_sheet0.png",
+    "Content/LevelSpecific/tileset-image0.png",
+    "Content/LevelSpecific/tileset-outline0.png",
+    "Content/frames.png",
+    "Content/labels.png",
+    "Content/LevelSpecific/hudFrame0.png",
+    "Content/LevelSpecific/hudDetails0.png",
+    "Content/bloodbadges_all.png",
+    "Content/Fonts/Rediziroz24.png",
+    "Content/Fonts/Rediziroz24B.png",
+    "Content/Screens/scr_01_global.png",
+    "Content/Screens/scr_10_inst.jpg",
+    "Content/Screens/scr_11_inst.jpg",
+    "Content/Screens/scr_12_inst.jpg",
+    "Content/Screens/scr_02_main.png",
+    "Content/Screens/scr_98_rip.png",
+    "Content/LevelSpecific/ranks0.png",
+    "Content/Screens/scr_06_optionsback.jpg",
+    "Content/Screens/scr_05_options.png",
+    "Content/Screens/scr_09_video.png",
+    "Content/Screens/scr_07_credits.jpg",
+    "Content/Screens/scr_08_easyend.jpg",
+    "Content/Screens/tutorial.png",
+};
+
 void game_Init()
 {
     gameState = GAME_STATE_FRONT_END;
@@ -84,6 +123,7 @@ void game_Init()
         return;
     }
     sdlUp = true;
+    image_Prefetch(startupPictures, (int32_t)(sizeof startupPictures / sizeof startupPictures[0]));
     // Steam names the save directory, so it comes first. Achievements the
     // account already holds mark their badges seen; the scores file read
     // next keeps the smaller value, so the marks survive it.
@@ -102,6 +142,7 @@ void game_Init()
     movie_Init();
     frontend_Load();
     tut_LoadScreen();
+    image_EndPrefetch();
     // The menus' unlock counts and markers from what the records hold.
     progress_RefreshMenus();
 }
@@ -218,6 +259,7 @@ void game_Frame()
 
 void game_Shutdown()
 {
+    image_EndPrefetch();
     if (!STANDALONE_FLAG) steam_Shutdown();
     movie_Shutdown();
     gfx_FreeAll();
