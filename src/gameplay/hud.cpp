@@ -22,6 +22,7 @@
 #include "graphics/camera.h"
 #include "graphics/font.h"
 #include "graphics/postfx.h"
+#include "graphics/render.h"
 #include "graphics/theme.h"
 #include "runtime/config.h"
 #include "runtime/game.h"
@@ -50,6 +51,10 @@ const float comboWordSlide[61] = {
     66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86,
     87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 104, 105,
 };
+
+// Run state: the rows of the virtual screen, top first, between which the
+// frame sheet leaves every texel clear (none when clearY1 <= clearY0).
+static float frameClearY0 = 0.0f, frameClearY1 = 0.0f;
 
 namespace {
 
@@ -121,6 +126,50 @@ ScreenPoint anchorOf(float x, float y, int32_t camXs, int32_t camYs)
     p.x = (float)((int32_t)(0.75f * (x + 26.0f)) - camXs);
     p.y = (float)((int32_t)(0.75f * (y - 111.0f)) - 1 - camYs);
     return p;
+}
+
+// The frame over the whole screen, its clear middle left out: a texel of
+// alpha 0 under this blending leaves the pixel as it was, so only the bands
+// above and below it are drawn, the same quad cut by the scissor (the same
+// fragments, where drawn, as the whole quad's). Any other transform or
+// blending draws it whole.
+void frameSheet()
+{
+    if (!drawing || !hudFrameList) return;
+    GLint view[4] = { 0, 0, 0, 0 }, src = 0, dst = 0;
+    GLfloat model[16], proj[16];
+    glGetIntegerv(GL_VIEWPORT, view);
+    glGetIntegerv(GL_BLEND_SRC, &src);
+    glGetIntegerv(GL_BLEND_DST, &dst);
+    glGetFloatv(GL_MODELVIEW_MATRIX, model);
+    glGetFloatv(GL_PROJECTION_MATRIX, proj);
+    // glOrtho(0, 1280, 720, 0, 0, 1), as the window's start-up sets it.
+    static const GLfloat ortho[16] = { 2.0f / 1280.0f, 0, 0, 0, 0, -2.0f / 720.0f, 0, 0, 0, 0, -2.0f, 0, -1, 1, -1, 1 };
+    bool plain = sceneTrim && frameClearY1 > frameClearY0 && view[3] > 0 && glIsEnabled(GL_BLEND) &&
+                 !glIsEnabled(GL_SCISSOR_TEST) && src == GL_SRC_ALPHA && dst == GL_ONE_MINUS_SRC_ALPHA;
+    for (int c = 0; plain && c < 4; c++)
+        for (int r = 0; plain && r < 4; r++) {
+            float m = 0.0f;
+            for (int k = 0; k < 4; k++) m += proj[k * 4 + r] * model[c * 4 + k];
+            plain = fabsf(m - ortho[c * 4 + r]) < 1.0e-6f;
+        }
+    // The clear rows in window rows (bottom up), a row short on each side.
+    float scale = (float)view[3] / 720.0f;
+    int32_t lo = (int32_t)ceilf((float)view[1] + (720.0f - frameClearY1) * scale) + 1;
+    int32_t hi = (int32_t)floorf((float)view[1] + (720.0f - frameClearY0) * scale) - 1;
+    if (!plain || hi <= lo) {
+        listAt(0.0f, 0.0f, hudFrameList);
+        return;
+    }
+    const GLsizei wide = 1 << 14;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, hi, wide, wide);
+    glCallList(hudFrameList);
+    if (lo > 0) {
+        glScissor(0, 0, wide, lo);
+        glCallList(hudFrameList);
+    }
+    glDisable(GL_SCISSOR_TEST);
 }
 
 // ---- the pieces, in the order of the pass --------------------------------------------------
@@ -411,7 +460,7 @@ void hud_Run(int32_t camXs, int32_t camYs)
     if (saveNoticeTimer > 0) saveNoticeTimer -= 1;
 
     bindTex(hudFrameTex);
-    listAt(0.0f, 0.0f, hudFrameList);
+    frameSheet();
     bindTex(hudDetailsTex);
 
     if (gameState == GAME_STATE_REPLAY) replayCaptionText();
@@ -507,6 +556,8 @@ void hud_Load()
                   (float)hudFrameImage.height, 0.0f, 0.0f, 1280.0f, 720.0f);
     glEndList();
 
+    hud_MeasureFrame();
+
     replayCaptionList = detailsList(1, 639, 420, 493, 321, 647);
     hudLists[0] = detailsList(1, 373, 1, 42, 0, 0);
     hudLists[1] = detailsList(1, 373, 43, 84, 0, 0);
@@ -576,6 +627,35 @@ void hud_Free()
     free(hudDetailsImage.pixels);
     hudFrameImage.pixels = nullptr;
     hudDetailsImage.pixels = nullptr;
+}
+
+void hud_MeasureFrame()
+{
+    frameClearY0 = frameClearY1 = 0.0f;
+    if (!hudFrameTex) return;
+    // The texture as GL holds it (after any shrink or theme), alpha only.
+    static uint8_t alpha[HUD_FRAME_W * HUD_FRAME_H];
+    GLint w = 0, h = 0;
+    glBindTexture(GL_TEXTURE_2D, hudFrameTex);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    if (w <= 0 || h <= 0 || (int64_t)w * h > (int64_t)sizeof alpha) return;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha);
+    // The longest run of clear rows.
+    int32_t best0 = 0, best1 = 0, run0 = 0;
+    for (int32_t y = 0; y <= h; y++) {
+        bool clear = y < h;
+        for (int32_t x = 0; clear && x < w; x++) clear = alpha[(size_t)y * (size_t)w + (size_t)x] == 0;
+        if (clear) continue;
+        if (y - run0 > best1 - best0) {
+            best0 = run0;
+            best1 = y;
+        }
+        run0 = y + 1;
+    }
+    frameClearY0 = (float)best0 * 720.0f / (float)h;
+    frameClearY1 = (float)best1 * 720.0f / (float)h;
 }
 
 void hud_Draw(int32_t camXs, int32_t camYs)

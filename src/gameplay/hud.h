@@ -45,6 +45,7 @@ extern float   promptPhase, promptScale;    // the prompt icon's pulse
 extern const float comboWordSlide[61];      // combo word x offsets by 60 minus the popup timer
 
 void hud_Load();                            // start-up (video_Init): three sheets, every list
+void hud_MeasureFrame();                    // after the frame sheet's texels change: finds its clear rows
 void hud_Free();                            // shutdown (gfx_FreeAll): non-zero lists, textures, kept pixels
 // The last layer of every scene render: (camXs, camYs) = trunc(0.75 x camera).
 void hud_Draw(int32_t camXs, int32_t camYs);

@@ -22,6 +22,8 @@
 #include "runtime/game.h"
 #include "runtime/input.h"
 
+bool sceneTrim = true;
+
 // Frame scratch.
 float paperScroll[2] = { 0.0f, 0.0f };
 

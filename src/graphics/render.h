@@ -27,6 +27,10 @@ enum RenderLayer {
 // Frame scratch.
 extern float paperScroll[2];   // the paper's offset in screen units, recomputed each frame
 
+// Run state: false draws every layer whole, as the reference for the pixel
+// tests of the trimmed drawing (the same pixels with less fill and fewer calls).
+extern bool sceneTrim;
+
 // Test seam: while set, render_Scene reports each layer it would draw here
 // and draws nothing.
 extern void (*renderLayerRecorder)(int layer);

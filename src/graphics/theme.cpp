@@ -166,6 +166,7 @@ static void theme_WriteSheet(const ThemeSheet &s, int32_t theme, bool variant)
     if (!*s.texture) return;   // never loaded (headless), nothing to write
     if (variant) tex_ReloadFromFile(path, *s.texture);
     else theme_RestoreSheet(s);
+    if (s.texture == &hudFrameTex) hud_MeasureFrame();
 }
 
 void theme_ReskinSprites(int32_t src, int32_t dst)
