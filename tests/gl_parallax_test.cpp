@@ -59,7 +59,7 @@ protected:
 
 } // namespace
 
-TEST_F(ParallaxWindow, EveryLevelFillsTheScreenInBothSetsWithOneDrawPerElement)
+TEST_F(ParallaxWindow, EveryLevelFillsTheScreenInBothSetsWithAtMostOneDrawPerElement)
 {
     ASSERT_GT(parallaxPieceCount, 0);
     parallaxAnchor[0] = 2000.0f;
@@ -74,7 +74,8 @@ TEST_F(ParallaxWindow, EveryLevelFillsTheScreenInBothSetsWithOneDrawPerElement)
             ASSERT_GT(parallaxCount, 0) << level;
             DrawBackground(3);
             EXPECT_EQ(BlackPixels(), 0) << "level " << level << (simple ? " simple" : " full");
-            EXPECT_EQ(parallaxDrawCalls, parallaxCount) << level;
+            EXPECT_GE(parallaxDrawCalls, 1) << level;
+            EXPECT_LE(parallaxDrawCalls, parallaxCount) << level;
             EXPECT_GE(parallaxCopies, parallaxCount) << level;
             EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR) << level;
             if (!simple && (level == 1 || level == 4 || level == 7 || level == 10)) {

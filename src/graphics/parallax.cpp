@@ -2,8 +2,9 @@
 // at start-up, the level's picture and motion selected at every level
 // start, and the elements drawn behind everything once per drawn frame.
 //
-// Every copy of an element goes into one vertex array, so an element costs
-// one draw call however often it repeats across the screen.
+// Every copy of an element goes into one vertex array, and the elements
+// that share a blending one after another into the same draw, so a level's
+// background costs a few draw calls however often its elements repeat.
 #include "graphics/parallax.h"
 
 #include <cmath>
@@ -14,6 +15,7 @@
 
 #include "gameplay/level.h"
 #include "graphics/image.h"
+#include "graphics/render.h"
 #include "runtime/bytes.h"
 #include "runtime/config.h"
 #include "runtime/game.h"
@@ -44,6 +46,15 @@ int32_t parallaxDrawCalls = 0, parallaxCopies = 0;
 static float copyXY[PARALLAX_MAX_COPIES * 2];
 static float quadXY[PARALLAX_MAX_COPIES * 8];
 static float quadUV[PARALLAX_MAX_COPIES * 8];
+
+// Frame scratch: the copies of a run of elements with one blending, each
+// vertex with its element's colour, sent as one draw (a software renderer
+// pays per draw call, and allocates in it).
+enum { PARALLAX_RUN_QUADS = PARALLAX_MAX_COPIES * 2 };
+static float runXY[PARALLAX_RUN_QUADS * 8];
+static float runUV[PARALLAX_RUN_QUADS * 8];
+static float runRGBA[PARALLAX_RUN_QUADS * 16];
+static int32_t runQuads = 0;
 
 // ---------------------------------------------------------------------------
 // Files
@@ -463,11 +474,83 @@ void parallax_SetLevel(int32_t level)
     }
 }
 
+static void parallax_FlushRun()
+{
+    if (runQuads == 0) return;
+    glDrawArrays(GL_QUADS, 0, 4 * runQuads);
+    parallaxDrawCalls++;
+    runQuads = 0;
+}
+
+// The same quads as parallax_Draw's, in the same order, with the colour
+// given per vertex instead of per element: one draw for each run of
+// elements that share a blending.
+static void parallax_DrawRuns(int32_t camX, int32_t camY)
+{
+    glBindTexture(GL_TEXTURE_2D, parallaxTexture);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, runXY);
+    glTexCoordPointer(2, GL_FLOAT, 0, runUV);
+    glColorPointer(4, GL_FLOAT, 0, runRGBA);
+    runQuads = 0;
+    bool additive = false;
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (int32_t i = 0; i < parallaxCount && parallaxElements; i++) {
+        const ParallaxElement *e = &parallaxElements[i];
+        ParallaxMotion *m = &parallaxMotion[i];
+        parallax_StepSway(e, m);
+        if ((e->peakAlpha < 0.0f) != additive) {
+            parallax_FlushRun();
+            additive = e->peakAlpha < 0.0f;
+            if (additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        float alpha = 1.0f;
+        if (e->baseAlpha < 1.0f) {
+            alpha = parallax_Alpha(e, m);
+            parallax_StepFade(e, m);
+        }
+
+        const ParallaxPiece *p = &parallaxPieces[e->piece];
+        int32_t n = parallax_Place(e, p, m, parallaxAnchor[0], parallaxAnchor[1], camX, camY, copyXY,
+                                   PARALLAX_MAX_COPIES);
+        if (runQuads + n > PARALLAX_RUN_QUADS) parallax_FlushRun();
+        float w = 3.0f * (float)p->srcW, h = 3.0f * (float)p->srcH;
+        const float *uv = parallaxPieceUV[e->piece];
+        for (int32_t c = 0; c < n; c++) {
+            float x = copyXY[c * 2], y = copyXY[c * 2 + 1];
+            float *q = &runXY[runQuads * 8], *t = &runUV[runQuads * 8], *k = &runRGBA[runQuads * 16];
+            q[0] = x;     q[1] = y;     t[0] = uv[0]; t[1] = uv[1];
+            q[2] = x + w; q[3] = y;     t[2] = uv[2]; t[3] = uv[1];
+            q[4] = x + w; q[5] = y + h; t[4] = uv[2]; t[5] = uv[3];
+            q[6] = x;     q[7] = y + h; t[6] = uv[0]; t[7] = uv[3];
+            for (int v = 0; v < 4; v++) {
+                k[v * 4] = k[v * 4 + 1] = k[v * 4 + 2] = 1.0f;
+                k[v * 4 + 3] = alpha;
+            }
+            runQuads++;
+        }
+        parallaxCopies += n;
+    }
+    parallax_FlushRun();
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
 void parallax_Draw(int32_t camX, int32_t camY)
 {
     parallaxDrawCalls = 0;
     parallaxCopies = 0;
     if (!parallaxTexture) return;
+    if (sceneTrim) {
+        parallax_DrawRuns(camX, camY);
+        return;
+    }
     glBindTexture(GL_TEXTURE_2D, parallaxTexture);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnableClientState(GL_VERTEX_ARRAY);
