@@ -860,7 +860,8 @@ TEST_F(MotionTest, ReachBoxHoldsEveryBoxOfTheKind)
 }
 
 // A crowd tested through reach boxes stops the walker on the same member as
-// the chain does, with the same speeds, for walkers all around and inside it.
+// the chain does, with the same speeds, for walkers all around and inside it;
+// so does the part of it in reach of a window around the walker's box.
 TEST_F(MotionTest, CrowdThroughReachBoxesStopsOnTheSameMemberAsTheChain)
 {
     static Entity crowd[24];
@@ -919,7 +920,36 @@ TEST_F(MotionTest, CrowdThroughReachBoxesStopsOnTheSameMemberAsTheChain)
                         }
                     }
                     if (round != 1) collide_ReachProbes(probes, 24);
-                    int32_t byProbes = actor_CollideProbes(e, probes, 24);
+                    int32_t byProbes = actor_CollideProbes(e, probes, 24, nullptr, &crowd[0]);
+                    collide_EndPass();
+                    ASSERT_EQ(byProbes, byChain) << "walker at " << x << "," << y << " vx " << vx << " facing " << facing;
+                    ASSERT_EQ(e->vx, eVx);
+                    for (int i = 0; i < 24; i++) ASSERT_EQ(crowd[i].vx, after[i].vx) << "member " << i;
+
+                    // Kept to the members in reach of a window around the
+                    // walker's box (or one that misses it by a unit on any
+                    // side, which must send the test to the chain).
+                    memcpy(crowd, saved, sizeof saved);
+                    e->vx = vx;
+                    collide_BeginPass();
+                    BodyBox window;
+                    ASSERT_TRUE(collide_BodyBoxHere(e, &window));
+                    int side = (int)x % 5;
+                    int32_t grow = (int32_t)x % 3;
+                    window.left -= side == 1 ? -1 : grow;
+                    window.right += side == 2 ? -1 : grow;
+                    window.top -= side == 3 ? -1 : grow;
+                    window.bottom += side == 4 ? -1 : grow;
+                    int32_t kept = 0;
+                    for (int i = 0; i < 24; i++) {
+                        BodyProbe p = BodyProbe{};
+                        p.o = &crowd[i];
+                        p.kind = crowd[i].type;
+                        p.baseX = (int32_t)crowd[i].x;
+                        p.baseY = (int32_t)crowd[i].y;
+                        if (collide_ProbeInReach(&p, window)) probes[kept++] = p;
+                    }
+                    byProbes = actor_CollideProbes(e, probes, kept, &window, &crowd[0]);
                     collide_EndPass();
                     ASSERT_EQ(byProbes, byChain) << "walker at " << x << "," << y << " vx " << vx << " facing " << facing;
                     ASSERT_EQ(e->vx, eVx);

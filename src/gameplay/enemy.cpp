@@ -218,51 +218,124 @@ Entity *enemy_Gather(const Entity *self, float x, float y, uint32_t liveKinds, u
 
 namespace {
 
+// What the movement's gather leaves for the sub-steps' body tests.
+struct WalkGather {
+    int32_t probes;     // members laid out in walkBodies (those that may stop the walker)
+    bool complete;      // walkBodies holds every such member (none past MAX_WALK_BODIES)
+    bool windowed;      // members out of reach of window were left out
+    BodyBox window;     // holds the walker's body box at every sub-step (see windowOf)
+};
+
+// A box holding the walker's body box at each of its sub-steps: its box at
+// its settled position widened by the whole step's speed and two units for
+// the rounding of the sub-steps' sums. The sensing of a walker between the
+// sub-steps changes its position only, never its pose; the body test checks
+// its box against the window all the same and answers from the whole chain
+// when a box lies outside. False when there is no such box worth having.
+bool windowOf(const Entity *e, const MoveRecord &v, BodyBox *out)
+{
+    float ax = fabsf(v.vx), ay = fabsf(v.vy);
+    if (!(ax < 64.0f && ay < 64.0f) || !collide_BodyBoxHere(e, out)) return false;
+    int32_t mx = (int32_t)ax + 2, my = (int32_t)ay + 2;
+    out->left = math_EdgeAt(out->left, -mx);
+    out->right = math_EdgeAt(out->right, mx);
+    out->top = math_EdgeAt(out->top, -my);
+    out->bottom = math_EdgeAt(out->bottom, my);
+    return true;
+}
+
 // The movement's gather and its split in one walk: the chain
 // enemy_Gather(e, x, y, liveKinds, ENEMY_DOOR_KINDS, heroine) would make,
 // parted into the members of the door kinds and the rest, each part in the
 // walk order, with every chainNext as that gather followed by the split
-// leaves it. The bodies also go into walkBodies; their number is returned
-// (it may exceed MAX_WALK_BODIES, and then the array holds only the first
-// ones). Doors are never live kinds (liveKinds holds none of them).
-int32_t gatherDoorsAndBodies(const Entity *e, float x, float y, uint32_t liveKinds, int32_t heroine, Entity **doors,
-                             Entity **bodies)
+// leaves it. The bodies that may stop the walker go into walkBodies, in the
+// chain's order: every one while there are at most FEW_WALK_BODIES of them
+// or no window; in a crowd, with their reach boxes, only those whose reach
+// meets the window (a member whose reach misses it cannot meet the walker's
+// body box inside it, and the test does nothing for such a member). Without
+// probes wanted (a walker that does not move) only the chains are made.
+// Doors are never live kinds (liveKinds holds none of them).
+WalkGather gatherDoorsAndBodies(const Entity *e, float x, float y, uint32_t liveKinds, int32_t heroine,
+                                bool wantProbes, const MoveRecord &v, Entity **doors, Entity **bodies)
 {
+    WalkGather g = {};
+    g.complete = true;
+    bool window = wantProbes && windowOf(e, v, &g.window);
     Entity **dt = doors, **bt = bodies;
-    int32_t n = 0;
-    auto visit = [&](Entity *o) {
-        if (o == e || o->type < 0 || o->type >= OBJ_TYPE_COUNT) return false;
-        uint32_t bit = enemy_KindBit(o->type);
-        if (ENEMY_DOOR_KINDS & bit) {
-            *dt = o;
-            dt = &o->chainNext;
-            return false;
-        }
-        bool take = o->type == OBJ_GIRL ? heroine && o->health > 0 : (liveKinds & bit) && o->health > 0;
-        if (!take) return false;
-        *bt = o;
-        bt = &o->chainNext;
-        if (n < MAX_WALK_BODIES) {
-            BodyProbe &p = walkBodies[n];
-            p.o = o;
-            p.kind = o->type;
-            p.baseX = math_TruncF(o->x);
-            p.baseY = math_TruncF(o->y);
-            p.known = 0;
-            p.hasReach = 0;
-        }
-        n++;
-        return false;
-    };
+    int32_t taken = 0, n = 0;
+    bool crowd = false;
+    // The kind bounds of the kind met last (a crowd is mostly of one kind).
+    int32_t lastKind = -1;
+    BodyBox offsets = {};
+    bool kindHasReach = false;
+    // The walk of enemy_EachBodyNeighbour, or of enemy_EachNeighbour when a
+    // passive kind may be taken, written out: it is the hot loop of a crowd.
+    bool bodyLists = ((liveKinds | ENEMY_DOOR_KINDS) & ~GRID_BODY_KINDS) == 0;
     int32_t cx = grid_CellOf(x), cy = grid_CellOf(y);
-    if (((liveKinds | ENEMY_DOOR_KINDS) & ~GRID_BODY_KINDS) == 0) enemy_EachBodyNeighbour(cx, cy, visit);
-    else enemy_EachNeighbour(cx, cy, visit);
+    for (int32_t gy = cy - 1; gy <= cy + 1; gy++) {
+        for (int32_t gx = cx - 1; gx <= cx + 1; gx++) {
+            Entity **head = bodyLists ? grid_BodyCell(gx, gy) : grid_Cell(gx, gy);
+            if (!head) continue;
+            for (Entity *o = *head, *next; o; o = next) {
+                next = bodyLists ? o->bodyNext : o->gridNext;
+                if (o == e || o->type < 0 || o->type >= OBJ_TYPE_COUNT) continue;
+                uint32_t bit = enemy_KindBit(o->type);
+                if (ENEMY_DOOR_KINDS & bit) {
+                    *dt = o;
+                    dt = &o->chainNext;
+                    continue;
+                }
+                bool take = o->type == OBJ_GIRL ? heroine && o->health > 0 : (liveKinds & bit) && o->health > 0;
+                if (!take) continue;
+                *bt = o;
+                bt = &o->chainNext;
+                if (!wantProbes) continue;
+                taken++;
+                if (window && !crowd && taken > FEW_WALK_BODIES) {
+                    // A crowd after all: the members laid out so far are
+                    // kept to those in reach too, in their order.
+                    crowd = true;
+                    int32_t kept = 0;
+                    for (int32_t i = 0; i < n; i++)
+                        if (collide_ProbeInReach(&walkBodies[i], g.window)) walkBodies[kept++] = walkBodies[i];
+                    n = kept;
+                }
+                if (n >= MAX_WALK_BODIES) {
+                    g.complete = false;
+                    continue;
+                }
+                BodyProbe &p = walkBodies[n];
+                p.o = o;
+                p.kind = o->type;
+                p.baseX = math_TruncF(o->x);
+                p.baseY = math_TruncF(o->y);
+                p.known = 0;
+                p.hasReach = 0;
+                if (crowd) {
+                    // collide_ProbeInReach, with the kind's bounds held.
+                    if (p.kind != lastKind) {
+                        bool empty;
+                        kindHasReach = collide_KindReach(p.kind, &offsets, &empty);
+                        lastKind = p.kind;
+                    }
+                    if (kindHasReach) {
+                        p.reach.left = math_EdgeAt(p.baseX, offsets.left);
+                        p.reach.right = math_EdgeAt(p.baseX, offsets.right);
+                        p.reach.top = math_EdgeAt(p.baseY, offsets.top);
+                        p.reach.bottom = math_EdgeAt(p.baseY, offsets.bottom);
+                        p.hasReach = 1;
+                        if (collide_ReachMisses(p.reach, g.window)) continue;
+                    }
+                }
+                n++;
+            }
+        }
+    }
     *dt = nullptr;
     *bt = nullptr;
-    // A crowd is worth the reach boxes (their kinds' bounds cost a look at
-    // every frame once a pass); a few bodies are tested as they are.
-    if (n > FEW_WALK_BODIES) collide_ReachProbes(walkBodies, n < MAX_WALK_BODIES ? n : MAX_WALK_BODIES);
-    return n;
+    g.probes = n;
+    g.windowed = crowd;
+    return g;
 }
 
 int32_t subStepCount(float len)
@@ -282,17 +355,20 @@ bool enemy_MoveWalker(Entity *e, EnemyWork *w, const EnemyMoveRules *rules)
 
     // Doors are taken whatever their health; the bodies only while alive.
     // Doors are never live kinds, so one gather splits into two chains.
-    Entity *doors, *bodies;
-    int32_t bodyCount = gatherDoorsAndBodies(e, w->x, w->y, rules->liveKinds & ~ENEMY_DOOR_KINDS,
-                                             rules->heroineIsBody, &doors, &bodies);
     // The array stands for the chain while nothing can relink, move or
     // re-pose its members between the sub-steps: no hook runs (the body
-    // test changes only their speeds), and it holds every member.
-    bool listed = !rules->afterSubStep && bodyCount <= MAX_WALK_BODIES;
+    // test changes only their speeds), and it holds every member that may
+    // stop the walker.
+    float len = sqrtf(w->v.vx * w->v.vx + w->v.vy * w->v.vy);
+    bool wantProbes = !rules->afterSubStep && len > 0.0f;
+    Entity *doors, *bodies;
+    WalkGather g = gatherDoorsAndBodies(e, w->x, w->y, rules->liveKinds & ~ENEMY_DOOR_KINDS, rules->heroineIsBody,
+                                        wantProbes, w->v, &doors, &bodies);
+    bool listed = wantProbes && g.complete;
+    const BodyBox *window = g.windowed ? &g.window : nullptr;
 
     e->vx = w->v.vx;
     e->vy = w->v.vy;
-    float len = sqrtf(w->v.vx * w->v.vx + w->v.vy * w->v.vy);
     if (len > 0.0f) {
         int32_t n = subStepCount(len);
         float dx = w->v.vx / (float)n;
@@ -314,7 +390,7 @@ bool enemy_MoveWalker(Entity *e, EnemyWork *w, const EnemyMoveRules *rules)
                 break;
             }
             if (c[CONTACT_FLOOR_TOUCH] &&
-                (listed ? actor_CollideProbes(e, walkBodies, bodyCount) : actor_CollideBodies(e, bodies))) {
+                (listed ? actor_CollideProbes(e, walkBodies, g.probes, window, bodies) : actor_CollideBodies(e, bodies))) {
                 // Walked into a body: this sub-step keeps only its y part and
                 // the walker makes no more headway in x.
                 px -= dx;

@@ -608,6 +608,20 @@ void collide_ReachProbes(BodyProbe *probes, int32_t count)
     }
 }
 
+bool collide_ProbeInReach(BodyProbe *p, const BodyBox &window)
+{
+    p->hasReach = 0;
+    if (!posePassOpen || p->kind < 0 || p->kind >= OBJ_TYPE_COUNT) return true;
+    const KindReach &k = reachOfKind(p->kind);
+    if (!k.any) return true;
+    p->reach.left = math_EdgeAt(p->baseX, k.minX);
+    p->reach.right = math_EdgeAt(p->baseX, k.maxX);
+    p->reach.top = math_EdgeAt(p->baseY, k.minY);
+    p->reach.bottom = math_EdgeAt(p->baseY, k.maxY);
+    p->hasReach = 1;
+    return !collide_ReachMisses(p->reach, window);
+}
+
 const PoseBoxes *collide_PoseOf(const Entity *e)
 {
     int32_t id = e->id;
@@ -1225,10 +1239,13 @@ int32_t actor_CollideBodies(Entity *e, Entity *chain)
     return 0;
 }
 
-int32_t actor_CollideProbes(Entity *e, BodyProbe *probes, int32_t count)
+int32_t actor_CollideProbes(Entity *e, BodyProbe *probes, int32_t count, const BodyBox *window, Entity *chain)
 {
     BodyBox eb;
     if (!collide_BodyBoxHere(e, &eb)) return 0;
+    if (window && !(eb.left >= window->left && eb.right <= window->right && eb.top >= window->top &&
+                    eb.bottom <= window->bottom))
+        return actor_CollideBodies(e, chain);
     for (int32_t i = 0; i < count; i++) {
         BodyProbe &p = probes[i];
         Entity *o = p.o;

@@ -130,9 +130,14 @@ struct BodyProbe {
 // collide_ReachOf would give it for its member (hasReach 0 where that has
 // none); outside a pass every hasReach is 0.
 void collide_ReachProbes(BodyProbe *probes, int32_t count);
+// collide_ReachProbes for one probe; false when its reach box misses window
+// (true without a reach box).
+bool collide_ProbeInReach(BodyProbe *p, const BodyBox &window);
 // actor_CollideBodies over the chain's members laid out in chain order, while
-// none of them moves, changes frame or facing between the calls.
-int32_t actor_CollideProbes(Entity *e, BodyProbe *probes, int32_t count);
+// none of them moves, changes frame or facing between the calls. With a
+// window, the probes may leave out the members whose reach box misses it;
+// a body box of e outside the window is then tested against the whole chain.
+int32_t actor_CollideProbes(Entity *e, BodyProbe *probes, int32_t count, const BodyBox *window, Entity *chain);
 // A knocked-back e flying into enemies knocks them down; 1 when e itself died.
 int32_t actor_BowlOver(Entity *e, const MoveRecord *rec);
 
