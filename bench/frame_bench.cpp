@@ -6,9 +6,9 @@
 // machine without a GPU this is Mesa's software renderer under Xvfb, as in
 // CI. Reports the median and 99th percentile of a frame with their ratio to
 // the 16.67 ms frame, the GL draw calls and the heap allocations of a frame
-// (the driver's included: this program replaces malloc), and the tile layers
-// drawn as per-cell display lists (the old way) against one batch per
-// layer, side by side. Asserts nothing. Its own program, since counting
+// (the driver's included: this program replaces malloc), the frame trimmed
+// against every layer drawn whole, and the tile layers drawn as per-cell
+// display lists (the old way) against one batch per layer, side by side. Asserts nothing. Its own program, since counting
 // every allocation and GL call would slow the logic-step benchmarks.
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -32,6 +32,7 @@
 #include "graphics/image.h"
 #include "graphics/map.h"
 #include "graphics/parallax.h"
+#include "graphics/render.h"
 #include "graphics/tiles.h"
 #include "graphics/video.h"
 #include "runtime/bytes.h"
@@ -180,6 +181,39 @@ static Figures bench_PlayFrames(int32_t frames)
     }
     if (ms.empty()) ms.push_back(0.0);
     return bench_Summarise(ms, drawCount, allocCount, bindCount);
+}
+
+// The same play with the scene trimmed (sceneTrim, as the game draws it)
+// and drawn with every layer whole, alternately in blocks of 20 frames, so
+// both see the same stretch of the level and the same load on the machine.
+static void bench_TrimAgainstWhole(const char *level, int32_t frames)
+{
+    std::vector<double> ms[2];
+    long draws[2] = { 0, 0 }, allocs[2] = { 0, 0 }, binds[2] = { 0, 0 };
+    for (int32_t n = 0; n < frames && gameState == GAME_STATE_LEVEL; n++) {
+        int way = (n / 20) & 1;
+        sceneTrim = way == 0;
+        bench_Script(n);
+        allocCount = drawCount = bindCount = 0;
+        auto t0 = Clock::now();
+        counting = true;
+        game_LevelStep();
+        if (renderScene) renderScene();
+        sys_SwapWindow();
+        glFinish();
+        counting = false;
+        ms[way].push_back(bench_Ms(t0, Clock::now()));
+        draws[way] += drawCount;
+        allocs[way] += allocCount;
+        binds[way] += bindCount;
+    }
+    sceneTrim = true;
+    char name[96];
+    for (int way = 0; way < 2; way++) {
+        if (ms[way].empty()) ms[way].push_back(0.0);
+        snprintf(name, sizeof name, "%s, %s", level, way == 0 ? "trimmed" : "layers whole");
+        bench_Print(name, bench_Summarise(ms[way], draws[way], allocs[way], binds[way]));
+    }
 }
 
 // The tile layers alone, drawn the old way (a list call per cell) and the
@@ -354,6 +388,8 @@ int main(int, char **)
     SHADER_FLAG = shaders;
     printf("%-34s %d elements, %d draw calls, %d copies a frame\n", "story level 1 parallax", (int)parallaxCount,
            (int)parallaxDrawCalls, (int)parallaxCopies);
+    level_Start(1, 1);
+    bench_TrimAgainstWhole("story level 1 frame", 1200);
     bench_TileLayers("story level 1");
 
     uint8_t *stressMap = nullptr;
@@ -363,6 +399,7 @@ int main(int, char **)
     gameState = GAME_STATE_LEVEL;
     if (bench_StartStress(&stressMap, &stressMapSize, &stressRecords, &stressCount)) {
         bench_Print("stress level frame", bench_PlayFrames(600));
+        bench_TrimAgainstWhole("stress level frame", 1200);
         bench_TileLayers("stress level");
     } else {
         printf("stress level: Content/Bench/ did not load\n");
