@@ -178,6 +178,58 @@ TEST_F(BloodTest, PixelHittingAWallSlidesDownItUntilTheWallEnds)
     EXPECT_GE(p->y, 13 * 32.0f);
 }
 
+// One slide step reads the cells left of, right of and under the pixel in
+// its row: either side free of solid and ice lets it fly again, its own cell
+// stopping (or lying outside the map, where every cell stops) ends it.
+TEST_F(BloodTest, SlideStepReadsItsRowToTheMapsEdges)
+{
+    const int W = CombatWorld::MAP_W, H = CombatWorld::MAP_H;
+    struct Case {
+        const char *name;
+        float x, y;
+        int cells[2][3];   // cx, cy, kind set for the case (a kind of -1: none)
+        bool flies, lives;
+    } cases[] = {
+        { "wall on the right", 20 * 32 + 30.0f, 10 * 32 + 4.0f, { { 21, 10, TILE_SOLID }, { 0, 0, -1 } }, false, true },
+        { "ice on the left", 20 * 32 + 2.0f, 10 * 32 + 4.0f, { { 19, 10, TILE_ICE }, { 0, 0, -1 } }, false, true },
+        { "free on both sides", 20 * 32 + 2.0f, 10 * 32 + 4.0f, { { 0, 0, -1 }, { 0, 0, -1 } }, true, true },
+        { "into a solid cell", 20 * 32 + 2.0f, 10 * 32 + 31.75f, { { 20, 11, TILE_SOLID }, { 19, 11, TILE_SOLID } },
+          false, false },
+        { "the map's left column", 5.0f, 10 * 32 + 4.0f, { { 0, 10, TILE_EMPTY }, { 1, 10, TILE_EMPTY } }, false, true },
+        { "the map's right column", (W - 1) * 32 + 5.0f, 10 * 32 + 4.0f,
+          { { W - 1, 10, TILE_EMPTY }, { W - 2, 10, TILE_EMPTY } }, false, true },
+        { "below the map", 20 * 32 + 2.0f, H * 32 + 4.0f, { { 0, 0, -1 }, { 0, 0, -1 } }, false, false },
+        { "above the map", 20 * 32 + 2.0f, -40.0f, { { 0, 0, -1 }, { 0, 0, -1 } }, false, false },
+    };
+    for (const Case &c : cases) {
+        int saved[2] = {};
+        for (int i = 0; i < 2; i++) {
+            const int *k = c.cells[i];
+            if (k[2] < 0) continue;
+            saved[i] = mapLogic[k[1] * W + k[0]];
+            w.SetCell(k[0], k[1], k[2]);
+        }
+        BloodPixel *p = Put(bloodRingA, 5, c.x, c.y, 0.0f, 0.0f, 1, blood_UpdateSliding);
+        p->life = 100;
+        blood_UpdateSliding(p, 5);
+        EXPECT_EQ(p->behaviour == blood_UpdatePixel, c.flies) << c.name;
+        EXPECT_EQ(p->life != 0, c.lives) << c.name;
+        EXPECT_FLOAT_EQ(p->y, c.y + 0.5f) << c.name;
+        for (int i = 1; i >= 0; i--) {
+            const int *k = c.cells[i];
+            if (k[2] >= 0) w.SetCell(k[0], k[1], saved[i]);
+        }
+    }
+    // Without a map every cell stops.
+    int32_t *logic = mapLogic;
+    mapLogic = nullptr;
+    BloodPixel *p = Put(bloodRingA, 5, 20 * 32 + 2.0f, 10 * 32 + 4.0f, 0.0f, 0.0f, 1, blood_UpdateSliding);
+    blood_UpdateSliding(p, 5);
+    mapLogic = logic;
+    EXPECT_EQ(p->behaviour, blood_UpdateSliding);
+    EXPECT_EQ(p->life, 0);
+}
+
 // A ceiling holds a drop bigger than 1 (one draw for its drying time) and
 // lets it fall again later; a drop of size 1 vanishes there.
 TEST_F(BloodTest, CeilingHoldsBigDropsThenLetsThemFall)

@@ -300,6 +300,26 @@ WalkGather gatherDoorsAndBodies(const Entity *e, float x, float y, uint32_t live
                         if (collide_ProbeInReach(&walkBodies[i], g.window)) walkBodies[kept++] = walkBodies[i];
                     n = kept;
                 }
+                int32_t bx = math_TruncF(o->x), by = math_TruncF(o->y);
+                BodyBox reach = {};
+                bool hasReach = false;
+                if (crowd) {
+                    // collide_ProbeInReach, with the kind's bounds held and
+                    // nothing written for a member out of reach.
+                    if (o->type != lastKind) {
+                        bool empty;
+                        kindHasReach = collide_KindReach(o->type, &offsets, &empty);
+                        lastKind = o->type;
+                    }
+                    if (kindHasReach) {
+                        reach.left = math_EdgeAt(bx, offsets.left);
+                        reach.right = math_EdgeAt(bx, offsets.right);
+                        reach.top = math_EdgeAt(by, offsets.top);
+                        reach.bottom = math_EdgeAt(by, offsets.bottom);
+                        if (collide_ReachMisses(reach, g.window)) continue;
+                        hasReach = true;
+                    }
+                }
                 if (n >= MAX_WALK_BODIES) {
                     g.complete = false;
                     continue;
@@ -307,26 +327,11 @@ WalkGather gatherDoorsAndBodies(const Entity *e, float x, float y, uint32_t live
                 BodyProbe &p = walkBodies[n];
                 p.o = o;
                 p.kind = o->type;
-                p.baseX = math_TruncF(o->x);
-                p.baseY = math_TruncF(o->y);
+                p.baseX = bx;
+                p.baseY = by;
                 p.known = 0;
-                p.hasReach = 0;
-                if (crowd) {
-                    // collide_ProbeInReach, with the kind's bounds held.
-                    if (p.kind != lastKind) {
-                        bool empty;
-                        kindHasReach = collide_KindReach(p.kind, &offsets, &empty);
-                        lastKind = p.kind;
-                    }
-                    if (kindHasReach) {
-                        p.reach.left = math_EdgeAt(p.baseX, offsets.left);
-                        p.reach.right = math_EdgeAt(p.baseX, offsets.right);
-                        p.reach.top = math_EdgeAt(p.baseY, offsets.top);
-                        p.reach.bottom = math_EdgeAt(p.baseY, offsets.bottom);
-                        p.hasReach = 1;
-                        if (collide_ReachMisses(p.reach, g.window)) continue;
-                    }
-                }
+                p.reach = reach;
+                p.hasReach = hasReach;
                 n++;
             }
         }

@@ -166,7 +166,8 @@ static void blood_Flight(BloodPixel *p, int32_t slot, const BloodFamily &f)
         p->life = 0;   // the outer ring of cells ends every pixel
         return;
     }
-    int32_t k = map_LogicAt(c, r);
+    // Inside the map's outer ring: the cell needs no bounds of its own.
+    int32_t k = mapLogic ? mapLogic[(int64_t)r * mapWidth + c] : TILE_SOLID;
     if (k == TILE_SPIKES || k == TILE_SOLID) blood_Stain(c, r, f);
     if ((k == TILE_SOLID || k == TILE_ICE) && (p->vx != 0.0f || p->vy != 0.0f)) {
         blood_Collide(p, slot, f);
@@ -207,9 +208,21 @@ static void blood_Sliding(BloodPixel *p, const BloodFamily &f)
     p->frame = blood_DryFrame(p->life);
     p->y += 0.5f;
     int32_t c = blood_Cell(p->x), r = blood_Cell(p->y);
-    if (!blood_Stops(c - 1, r) && !blood_Stops(c + 1, r)) p->behaviour = f.flight;
-    // Outside the map every cell stops, so a slide always ends.
-    if (blood_Stops(c, r)) p->life = 0;
+    // The three cells of one row, read through its start: outside the map
+    // every cell stops, so a slide always ends there.
+    if (!mapLogic || r < 0 || r >= mapHeight) {
+        p->life = 0;
+        return;
+    }
+    const int32_t *row = mapLogic + (int64_t)r * mapWidth;
+    int32_t w = mapWidth;
+    auto stops = [row, w](int32_t cx) {
+        if (cx < 0 || cx >= w) return true;
+        int32_t k = row[cx];
+        return k == TILE_SOLID || k == TILE_ICE;
+    };
+    if (!stops(c - 1) && !stops(c + 1)) p->behaviour = f.flight;
+    if (stops(c)) p->life = 0;
 }
 
 void blood_UpdatePixel(BloodPixel *p, int32_t slot) { blood_Flight(p, slot, FAMILY_A); }
