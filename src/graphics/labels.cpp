@@ -9,6 +9,7 @@
 
 #include "gameplay/level.h"
 #include "graphics/camera.h"
+#include "graphics/render.h"
 #include "runtime/bytes.h"
 #include "runtime/game.h"
 #include "runtime/log.h"
@@ -29,6 +30,17 @@ void (*labelRecorder)(const LabelDraw *draw) = nullptr;
 
 // Level state.
 LabelNode *labelGrid[LABEL_CELLS];
+
+// Run state: each type's quad as its list holds it (texture corners, size).
+struct LabelQuad { float u0, v0, u1, v1, w, h; };
+static LabelQuad labelQuads[LABEL_TYPES];
+
+// Frame scratch: the labels in view as one vertex array (a software
+// renderer pays per draw call, and allocates in it).
+enum { LABEL_BATCH_QUADS = 512 };
+static float labelBatchXY[LABEL_BATCH_QUADS * 8];
+static float labelBatchUV[LABEL_BATCH_QUADS * 8];
+static int32_t labelBatchQuads = 0;
 
 // Atlas rectangles by type: left, top, width, height in atlas pixels.
 static const int16_t labelRects[LABEL_TYPES][4] = {
@@ -157,6 +169,10 @@ void labels_Load()
     for (int32_t t = 0; t < LABEL_TYPES; t++) {
         const int16_t *r = labelRects[t];
         labels_MakeList(&labelLists[t], (float)r[0], (float)r[1], (float)r[2], (float)r[3]);
+        float l = (float)r[0], top = (float)r[1], rw = (float)r[2], rh = (float)r[3];
+        float W = (float)(labelAtlas.width > 0 ? labelAtlas.width : 1);
+        float H = (float)(labelAtlas.height > 0 ? labelAtlas.height : 1);
+        labelQuads[t] = { l / W, top / H, (l + rw) / W, (top + rh) / H, 3.0f * rw, 3.0f * rh };
     }
     labels_LoadFiles();
 }
@@ -187,10 +203,38 @@ static int32_t labels_CameraCell(float v)
     return (int32_t)v >> LABEL_CELL_SHIFT;
 }
 
+static void labels_FlushBatch()
+{
+    if (labelBatchQuads == 0) return;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, labelBatchXY);
+    glTexCoordPointer(2, GL_FLOAT, 0, labelBatchUV);
+    glDrawArrays(GL_QUADS, 0, labelBatchQuads * 4);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    labelBatchQuads = 0;
+}
+
+// A label's list quad moved to (x, y), where the list would be drawn; the
+// positions are whole units, so the sums are exact.
+static void labels_BatchQuad(int32_t type, float x, float y)
+{
+    if (labelBatchQuads == LABEL_BATCH_QUADS) labels_FlushBatch();
+    const LabelQuad &q = labelQuads[type];
+    float *p = labelBatchXY + labelBatchQuads * 8, *t = labelBatchUV + labelBatchQuads * 8;
+    p[0] = x;       p[1] = y;       t[0] = q.u0; t[1] = q.v0;
+    p[2] = x + q.w; p[3] = y;       t[2] = q.u1; t[3] = q.v0;
+    p[4] = x + q.w; p[5] = y + q.h; t[4] = q.u1; t[5] = q.v1;
+    p[6] = x;       p[7] = y + q.h; t[6] = q.u0; t[7] = q.v1;
+    labelBatchQuads++;
+}
+
 void labels_Draw(int32_t sx, int32_t sy)
 {
     int32_t cx = labels_CameraCell(cameraX), cy = labels_CameraCell(cameraY);
     if (!labelRecorder) glBindTexture(GL_TEXTURE_2D, labelTexture);
+    labelBatchQuads = 0;
     for (int32_t r = cy - 1; r <= cy + 2; r++) {
         if (r < 0 || r >= LABEL_GRID_SIDE) continue;
         for (int32_t c = cx; c <= cx + 4; c++) {
@@ -203,6 +247,10 @@ void labels_Draw(int32_t sx, int32_t sy)
                     labelRecorder(&d);
                     continue;
                 }
+                if (sceneTrim) {
+                    if (labelLists[n->type]) labels_BatchQuad(n->type, x, y);
+                    continue;
+                }
                 glPushMatrix();
                 glTranslatef(x, y, 0.0f);
                 glCallList(labelLists[n->type]);
@@ -210,6 +258,7 @@ void labels_Draw(int32_t sx, int32_t sy)
             }
         }
     }
+    labels_FlushBatch();
 }
 
 void labels_Free()
