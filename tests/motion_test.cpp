@@ -524,6 +524,42 @@ TEST_F(MotionTest, PushIntoTheOppositeWallRestoresThePose)
     for (int i = 0; i < CONTACT_COUNT; i++) EXPECT_EQ(e->contacts[i], e->prevContacts[i]) << i;
 }
 
+// Every cell outside the map is wall: a body touching or poking past any of
+// its four edges senses exactly the contacts that wall gives, and no others.
+TEST_F(MotionTest, SensingAtTheMapsEdgesMeetsTheWallAroundIt)
+{
+    enum { LT = 1 << CONTACT_LEFT_TOUCH, LO = 1 << CONTACT_LEFT_OVERLAP, RT = 1 << CONTACT_RIGHT_TOUCH,
+           RO = 1 << CONTACT_RIGHT_OVERLAP, CT = 1 << CONTACT_CEIL_TOUCH, CO = 1 << CONTACT_CEIL_OVERLAP,
+           FT = 1 << CONTACT_FLOOR_TOUCH, FO = 1 << CONTACT_FLOOR_OVERLAP, WA = 1 << CONTACT_WALL_ABOVE,
+           WG = 1 << CONTACT_WALL_GRAB };
+    const float W = MAP_W * 32.0f, H = MAP_H * 32.0f;
+    // The walker's box is x - 10 .. x + 9 by y - 60 .. y - 1.
+    struct Case {
+        const char *name;
+        float x, y;
+        int facing, flags;
+    } cases[] = {
+        { "inside", 640.0f, 400.0f, 0, 0 },
+        { "on the left edge", 10.0f, 400.0f, 1, LT },
+        { "on the left edge, facing it", 10.0f, 400.0f, 0, LT | WG },
+        { "past the left edge", 5.0f, 400.0f, 1, LT | LO | CO | CT | WA | FO | FT },
+        { "on the right edge", W - 10.0f, 400.0f, 0, RT },
+        { "past the right edge", W - 5.0f, 400.0f, 0, RT | RO | CO | CT | WA | FO | FT },
+        { "on the top edge", 640.0f, 60.0f, 0, CT | WA },
+        { "past the top edge", 640.0f, 50.0f, 0, LT | LO | RT | RO | CO | CT | WA },
+        { "on the bottom edge", 640.0f, H, 0, FT },
+        { "past the bottom edge", 640.0f, H + 2.0f, 0, LT | LO | RT | RO | FO | FT },
+    };
+    for (const Case &c : cases) {
+        Entity *e = Walker(0, OBJ_SHAMBLER, c.x, c.y);
+        e->facing = c.facing;
+        collide_SenseContacts(e, c.x, c.y, nullptr);
+        int got = 0;
+        for (int i = 0; i < CONTACT_COUNT; i++) got |= e->contacts[i] ? 1 << i : 0;
+        EXPECT_EQ(got, c.flags) << c.name;
+    }
+}
+
 TEST_F(MotionTest, BuriedWalkerFallsBackToItsStart)
 {
     for (int i = 0; i < MAP_W * MAP_H; i++) mapLogic[i] = TILE_SOLID;

@@ -60,6 +60,22 @@ int32_t tileAt(int32_t cx, int32_t cy) { return map_LogicAt(cx, cy); }
 
 bool isWall(int32_t kind) { return kind > TILE_SPIKES; }
 
+// The logic layer read a row at a time, with the map's pointer and size held
+// in locals: map_LogicAt's answers (TILE_SOLID outside the map), for a run of
+// reads between which nothing changes the map.
+struct MapRows {
+    const int32_t *logic;
+    int32_t w, h;
+    // The start of row cy, or null for a row outside the map.
+    const int32_t *row(int32_t cy) const
+    {
+        return logic && cy >= 0 && cy < h ? logic + (int64_t)cy * w : nullptr;
+    }
+    int32_t at(const int32_t *row, int32_t cx) const { return row && cx >= 0 && cx < w ? row[cx] : TILE_SOLID; }
+};
+
+MapRows mapRows() { return MapRows{ mapLogic, mapWidth, mapHeight }; }
+
 // Shape 1..12 of a spike cell by its graphic value, 0 when it has none.
 int32_t spikeShapeAt(int32_t cx, int32_t cy)
 {
@@ -222,11 +238,10 @@ void applySpike(Entity *e, const BodyBox &b, int32_t shape, int foundFrom)
     }
 }
 
-// An overlap cell on a box edge: a wall sets the overlap flag, a spike cell
-// goes through the spike rules.
-void edgeCell(Entity *e, const BodyBox &b, int32_t cx, int32_t cy, int foundFrom, int overlapFlag)
+// An overlap cell on a box edge, of logic kind kind: a wall sets the overlap
+// flag, a spike cell goes through the spike rules.
+void edgeCell(Entity *e, const BodyBox &b, int32_t kind, int32_t cx, int32_t cy, int foundFrom, int overlapFlag)
 {
-    int32_t kind = tileAt(cx, cy);
     if (isWall(kind)) e->contacts[overlapFlag] = 1;
     else if (kind == TILE_SPIKES) applySpike(e, b, spikeShapeAt(cx, cy), foundFrom);
 }
@@ -269,22 +284,27 @@ void senseTiles(Entity *e, const BodyBox &b)
     int32_t *c = e->contacts;
     int32_t colL = cellOf(b.left), colR = cellOf(b.right);
     int32_t rowT = cellOf(b.top), rowB = cellOf(b.bottom);
+    int32_t colOutL = cellOf(b.left - 1), colOutR = cellOf(b.right + 1);
+    const MapRows m = mapRows();
 
     for (int32_t row = rowT; row <= rowB; row++) {
-        edgeCell(e, b, colL, row, EDGE_LEFT, CONTACT_LEFT_OVERLAP);
-        if (isWall(tileAt(cellOf(b.left - 1), row))) c[CONTACT_LEFT_TOUCH] = 1;
-        edgeCell(e, b, colR, row, EDGE_RIGHT, CONTACT_RIGHT_OVERLAP);
-        if (isWall(tileAt(cellOf(b.right + 1), row))) c[CONTACT_RIGHT_TOUCH] = 1;
+        const int32_t *r = m.row(row);
+        edgeCell(e, b, m.at(r, colL), colL, row, EDGE_LEFT, CONTACT_LEFT_OVERLAP);
+        if (isWall(m.at(r, colOutL))) c[CONTACT_LEFT_TOUCH] = 1;
+        edgeCell(e, b, m.at(r, colR), colR, row, EDGE_RIGHT, CONTACT_RIGHT_OVERLAP);
+        if (isWall(m.at(r, colOutR))) c[CONTACT_RIGHT_TOUCH] = 1;
     }
 
     int32_t rowAbove = cellOf(b.top - 1), rowHead = cellOf(b.top - 33), rowBelow = cellOf(b.bottom + 1);
+    const int32_t *top = m.row(rowT), *above = m.row(rowAbove), *head = m.row(rowHead);
+    const int32_t *bottom = m.row(rowB), *below = m.row(rowBelow);
     int walls = 0, solids = 0, barriers = 0;
     for (int32_t col = colL; col <= colR; col++) {
-        edgeCell(e, b, col, rowT, EDGE_TOP, CONTACT_CEIL_OVERLAP);
-        if (isWall(tileAt(col, rowAbove))) c[CONTACT_CEIL_TOUCH] = 1;
-        if (isWall(tileAt(col, rowHead))) c[CONTACT_WALL_ABOVE] = 1;
-        edgeCell(e, b, col, rowB, EDGE_BOTTOM, CONTACT_FLOOR_OVERLAP);
-        int32_t under = tileAt(col, rowBelow);
+        edgeCell(e, b, m.at(top, col), col, rowT, EDGE_TOP, CONTACT_CEIL_OVERLAP);
+        if (isWall(m.at(above, col))) c[CONTACT_CEIL_TOUCH] = 1;
+        if (isWall(m.at(head, col))) c[CONTACT_WALL_ABOVE] = 1;
+        edgeCell(e, b, m.at(bottom, col), col, rowB, EDGE_BOTTOM, CONTACT_FLOOR_OVERLAP);
+        int32_t under = m.at(below, col);
         if (isWall(under)) {
             c[CONTACT_FLOOR_TOUCH] = 1;
             walls++;
