@@ -138,10 +138,13 @@ bool crushable(const Entity *v)
 // sign -1 opens toward smaller x, +1 toward larger x.
 void slideAside(Entity *d, int32_t sign, bool closing)
 {
-    int32_t home = d->pathX[0];
+    // The far end in 64 bits: a home read from a level file may lie near the
+    // ends of the int range.
+    int64_t home = d->pathX[0];
     if (!closing) {
         float end = (float)(home + sign * DOOR_H_TRAVEL);
-        bool before = sign < 0 ? math_TruncF(d->x) > home - DOOR_H_TRAVEL : math_TruncF(d->x) < home + DOOR_H_TRAVEL;
+        int64_t at = math_TruncF(d->x);
+        bool before = sign < 0 ? at > home - DOOR_H_TRAVEL : at < home + DOOR_H_TRAVEL;
         if (!before) {
             d->vx = d->vy = 0.0f;
             d->x = end;
@@ -227,10 +230,10 @@ void slideDoor_Crush(Entity *d)
 void slideDoorV_Update(Entity *d)
 {
     anim_Step(d);
-    int32_t home = d->pathY[0];
+    int64_t home = d->pathY[0];   // 64 bits, as in slideAside
     if (d->moveY == 1) {
         soundOnChange(d, 1, SND_VDOOROPEN);
-        if (math_TruncF(d->y) > home - DOOR_V_TRAVEL) {
+        if ((int64_t)math_TruncF(d->y) > home - DOOR_V_TRAVEL) {
             if (d->vy > 0.0f) d->vy = 0.0f;
             moveBy(d);
             d->vy -= DOOR_V_OPEN_ACCEL;
