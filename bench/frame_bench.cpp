@@ -163,6 +163,20 @@ static void bench_Script(int32_t n)
         }
 }
 
+// One frame as the main loop runs it (logic step, scene, swap), finished by
+// the driver and counted; its time in ms.
+static double bench_TimedFrame()
+{
+    auto t0 = Clock::now();
+    counting = true;
+    game_LevelStep();
+    if (renderScene) renderScene();
+    sys_SwapWindow();
+    glFinish();
+    counting = false;
+    return bench_Ms(t0, Clock::now());
+}
+
 static Figures bench_PlayFrames(int32_t frames)
 {
     std::vector<double> ms;
@@ -170,14 +184,7 @@ static Figures bench_PlayFrames(int32_t frames)
     allocCount = drawCount = bindCount = 0;
     for (int32_t n = 0; n < frames && gameState == GAME_STATE_LEVEL; n++) {
         bench_Script(n);
-        auto t0 = Clock::now();
-        counting = true;
-        game_LevelStep();
-        if (renderScene) renderScene();
-        sys_SwapWindow();
-        glFinish();
-        counting = false;
-        ms.push_back(bench_Ms(t0, Clock::now()));
+        ms.push_back(bench_TimedFrame());
     }
     if (ms.empty()) ms.push_back(0.0);
     return bench_Summarise(ms, drawCount, allocCount, bindCount);
@@ -195,14 +202,7 @@ static void bench_TrimAgainstWhole(const char *level, int32_t frames)
         sceneTrim = way == 0;
         bench_Script(n);
         allocCount = drawCount = bindCount = 0;
-        auto t0 = Clock::now();
-        counting = true;
-        game_LevelStep();
-        if (renderScene) renderScene();
-        sys_SwapWindow();
-        glFinish();
-        counting = false;
-        ms[way].push_back(bench_Ms(t0, Clock::now()));
+        ms[way].push_back(bench_TimedFrame());
         draws[way] += drawCount;
         allocs[way] += allocCount;
         binds[way] += bindCount;

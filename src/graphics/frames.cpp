@@ -9,6 +9,7 @@
 
 #include "gameplay/gib.h"
 #include "graphics/camera.h"
+#include "graphics/render.h"
 #include "graphics/theme.h"
 #include "runtime/bytes.h"
 #include "runtime/log.h"
@@ -418,16 +419,7 @@ static int32_t batchQuads = 0;
 static void spr_Flush()
 {
     if (batchQuads == 0) return;
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, batchXY);
-    glTexCoordPointer(2, GL_FLOAT, 0, batchUV);
-    glColorPointer(4, GL_FLOAT, 0, batchRGBA);
-    glDrawArrays(GL_QUADS, 0, batchQuads * 4);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    render_DrawQuadArrays(batchXY, batchUV, batchRGBA, batchQuads);
     // A colour array leaves the current colour undefined.
     glColor4fv(drawColour);
     batchQuads = 0;

@@ -205,14 +205,7 @@ static int32_t labels_CameraCell(float v)
 
 static void labels_FlushBatch()
 {
-    if (labelBatchQuads == 0) return;
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, labelBatchXY);
-    glTexCoordPointer(2, GL_FLOAT, 0, labelBatchUV);
-    glDrawArrays(GL_QUADS, 0, labelBatchQuads * 4);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    render_DrawQuadArrays(labelBatchXY, labelBatchUV, nullptr, labelBatchQuads);
     labelBatchQuads = 0;
 }
 

@@ -474,10 +474,20 @@ void parallax_SetLevel(int32_t level)
     }
 }
 
+// One copy's quad: its corners and their texture coordinates, clockwise
+// from the top left.
+static void parallax_Corners(float *q, float *t, float x, float y, float w, float h, const float *uv)
+{
+    q[0] = x;     q[1] = y;     t[0] = uv[0]; t[1] = uv[1];
+    q[2] = x + w; q[3] = y;     t[2] = uv[2]; t[3] = uv[1];
+    q[4] = x + w; q[5] = y + h; t[4] = uv[2]; t[5] = uv[3];
+    q[6] = x;     q[7] = y + h; t[6] = uv[0]; t[7] = uv[3];
+}
+
 static void parallax_FlushRun()
 {
     if (runQuads == 0) return;
-    glDrawArrays(GL_QUADS, 0, 4 * runQuads);
+    render_DrawQuadArrays(runXY, runUV, runRGBA, runQuads);
     parallaxDrawCalls++;
     runQuads = 0;
 }
@@ -488,12 +498,6 @@ static void parallax_FlushRun()
 static void parallax_DrawRuns(int32_t camX, int32_t camY)
 {
     glBindTexture(GL_TEXTURE_2D, parallaxTexture);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, runXY);
-    glTexCoordPointer(2, GL_FLOAT, 0, runUV);
-    glColorPointer(4, GL_FLOAT, 0, runRGBA);
     runQuads = 0;
     bool additive = false;
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -521,11 +525,8 @@ static void parallax_DrawRuns(int32_t camX, int32_t camY)
         const float *uv = parallaxPieceUV[e->piece];
         for (int32_t c = 0; c < n; c++) {
             float x = copyXY[c * 2], y = copyXY[c * 2 + 1];
-            float *q = &runXY[runQuads * 8], *t = &runUV[runQuads * 8], *k = &runRGBA[runQuads * 16];
-            q[0] = x;     q[1] = y;     t[0] = uv[0]; t[1] = uv[1];
-            q[2] = x + w; q[3] = y;     t[2] = uv[2]; t[3] = uv[1];
-            q[4] = x + w; q[5] = y + h; t[4] = uv[2]; t[5] = uv[3];
-            q[6] = x;     q[7] = y + h; t[6] = uv[0]; t[7] = uv[3];
+            parallax_Corners(&runXY[runQuads * 8], &runUV[runQuads * 8], x, y, w, h, uv);
+            float *k = &runRGBA[runQuads * 16];
             for (int v = 0; v < 4; v++) {
                 k[v * 4] = k[v * 4 + 1] = k[v * 4 + 2] = 1.0f;
                 k[v * 4 + 3] = alpha;
@@ -535,9 +536,6 @@ static void parallax_DrawRuns(int32_t camX, int32_t camY)
         parallaxCopies += n;
     }
     parallax_FlushRun();
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
@@ -577,11 +575,7 @@ void parallax_Draw(int32_t camX, int32_t camY)
         const float *uv = parallaxPieceUV[e->piece];
         for (int32_t c = 0; c < n; c++) {
             float x = copyXY[c * 2], y = copyXY[c * 2 + 1];
-            float *q = &quadXY[c * 8], *t = &quadUV[c * 8];
-            q[0] = x;     q[1] = y;     t[0] = uv[0]; t[1] = uv[1];
-            q[2] = x + w; q[3] = y;     t[2] = uv[2]; t[3] = uv[1];
-            q[4] = x + w; q[5] = y + h; t[4] = uv[2]; t[5] = uv[3];
-            q[6] = x;     q[7] = y + h; t[6] = uv[0]; t[7] = uv[3];
+            parallax_Corners(&quadXY[c * 8], &quadUV[c * 8], x, y, w, h, uv);
         }
         glDrawArrays(GL_QUADS, 0, 4 * n);
         parallaxDrawCalls++;

@@ -62,6 +62,21 @@ void render_PaperOverlay()
     glPopMatrix();
 }
 
+void render_DrawQuadArrays(const float *xy, const float *uv, const float *rgba, int32_t quads)
+{
+    if (quads <= 0) return;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (rgba) glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, xy);
+    glTexCoordPointer(2, GL_FLOAT, 0, uv);
+    if (rgba) glColorPointer(4, GL_FLOAT, 0, rgba);
+    glDrawArrays(GL_QUADS, 0, quads * 4);
+    if (rgba) glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
 float render_RingScale(float r)
 {
     if (r < 0.5f) return r * 1.41f + 0.31f;

@@ -45,3 +45,8 @@ float render_RingScale(float ringTimer);                          // the fallbac
 // Heights of the frame graph's two dots for one frame time: the red rate dot
 // and the time dot; a frame of 0 ms puts the rate dot on the base line.
 void  debug_FrameGraphDots(int32_t ms, float *redY, float *timeY);
+
+// Draws quads from client arrays (2 floats of position and of texture
+// coordinate a vertex, and 4 of colour when rgba is not null) with the
+// current texture and blending; the arrays' client state is off again after.
+void render_DrawQuadArrays(const float *xy, const float *uv, const float *rgba, int32_t quads);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "graphics/map.h"
+#include "graphics/render.h"
 
 // Run state.
 LoadedImage tileImageSheet = { nullptr, 0, 0 };
@@ -170,13 +171,7 @@ static void tiles_FlushBatch(GLuint texture, GLuint lists)
     glBindTexture(GL_TEXTURE_2D, texture);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (tileBatchQuads == 0 || !lists) return;
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, tileBatchXY);
-    glTexCoordPointer(2, GL_FLOAT, 0, tileBatchUV);
-    glDrawArrays(GL_QUADS, 0, tileBatchQuads * 4);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    render_DrawQuadArrays(tileBatchXY, tileBatchUV, nullptr, tileBatchQuads);
     tileBatchQuads = 0;
 }
 
